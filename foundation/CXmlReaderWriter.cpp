@@ -1,0 +1,182 @@
+#include "foundation/CXmlReaderWriter.h"
+
+#include "foundation/CMessageFormatter.h"
+#include "foundation/CPrivateException.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <sstream>
+
+namespace {
+
+[[noreturn]] void Fail(std::uint32_t status) {
+    throw CPrivateException(CMessageFormatter(status));
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+void CollectText(const pugi::xml_node& node, std::string& out) {
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            out += child.value();
+        } else if (child.type() == pugi::node_element) {
+            CollectText(child, out);
+        }
+    }
+}
+
+bool IsValidName(const QString& name) {
+    if (name.isEmpty()) {
+        return false;
+    }
+    const QChar first = name.at(0);
+    if (!(first.isLetter() || first == u'_' || first == u':')) {
+        return false;
+    }
+    for (const QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == u'_' || c == u':' || c == u'-' || c == u'.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+CXmlReaderWriter::CXmlReaderWriter() = default;
+CXmlReaderWriter::~CXmlReaderWriter() = default;
+
+void CXmlReaderWriter::CreateDocument(const QString& rootName) {
+    if (!IsValidName(rootName)) {
+        Fail(CMessageFormatter::XmlInvalidName);
+    }
+    auto document = std::make_unique<pugi::xml_document>();
+    pugi::xml_node declaration = document->append_child(pugi::node_declaration);
+    declaration.append_attribute("version") = "1.0";
+    declaration.append_attribute("encoding") = "utf-8";
+    pugi::xml_node root = document->append_child(Utf8(rootName).c_str());
+    if (!root) {
+        Fail(CMessageFormatter::XmlAppendFailed);
+    }
+    m_document = std::move(document);
+    m_root = root;
+}
+
+void CXmlReaderWriter::Load(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw CPrivateException(QStringLiteral("CXmlReaderWriter::Load failed"));
+    }
+    const QByteArray bytes = file.readAll();
+    auto document = std::make_unique<pugi::xml_document>();
+    const pugi::xml_parse_result result = document->load_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default | pugi::parse_declaration);
+    int elements = 0;
+    for (pugi::xml_node child = document->first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            ++elements;
+        } else if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+            elements = 2; // text outside the document element: not well-formed
+        }
+    }
+    if (!result || elements != 1) {
+        throw CPrivateException(QStringLiteral("CXmlReaderWriter::Load failed"));
+    }
+    pugi::xml_node root = document->document_element();
+    m_document = std::move(document);
+    m_root = root;
+}
+
+void CXmlReaderWriter::Save(const QString& path) const {
+    if (!m_document) {
+        Fail(CMessageFormatter::XmlNoDocument);
+    }
+    std::ostringstream stream;
+    m_document->save(stream, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    const std::string text = stream.str();
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw CPrivateException(file.errorString());
+    }
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw CPrivateException(reason);
+    }
+    if (!file.commit()) {
+        throw CPrivateException(file.errorString());
+    }
+}
+
+pugi::xpath_node CXmlReaderWriter::SelectFirst(const QString& path) const {
+    if (!m_document) {
+        Fail(CMessageFormatter::XmlNoDocument);
+    }
+    pugi::xpath_node node;
+    try {
+        const pugi::xpath_query query(Utf8(path).c_str());
+        if (query.return_type() != pugi::xpath_type_node_set) {
+            Fail(CMessageFormatter::XmlInvalidPath);
+        }
+        node = query.evaluate_node(m_root);
+    } catch (const pugi::xpath_exception&) {
+        Fail(CMessageFormatter::XmlInvalidPath);
+    }
+    if (!node) {
+        Fail(CMessageFormatter::StatusFalse);
+    }
+    return node;
+}
+
+QString CXmlReaderWriter::GetText(const QString& path) const {
+    const pugi::xpath_node node = SelectFirst(path);
+    if (node.attribute()) {
+        return QString::fromUtf8(node.attribute().value());
+    }
+    const pugi::xml_node xmlNode = node.node();
+    if (xmlNode.type() == pugi::node_pcdata || xmlNode.type() == pugi::node_cdata) {
+        return QString::fromUtf8(xmlNode.value());
+    }
+    std::string text;
+    CollectText(xmlNode, text);
+    return QString::fromStdString(text);
+}
+
+pugi::xml_node CXmlReaderWriter::AppendElement(const QString& parentPath, const QString& name) {
+    const pugi::xpath_node parent = SelectFirst(parentPath);
+    if (!parent.node() || parent.node().type() != pugi::node_element) {
+        Fail(CMessageFormatter::XmlAppendFailed);
+    }
+    if (!IsValidName(name)) {
+        Fail(CMessageFormatter::XmlInvalidName);
+    }
+    pugi::xml_node child = parent.node().append_child(Utf8(name).c_str());
+    if (!child) {
+        Fail(CMessageFormatter::XmlAppendFailed);
+    }
+    return child;
+}
+
+void CXmlReaderWriter::AppendTextElement(const QString& parentPath, const QString& name, const QString& text) {
+    pugi::xml_node element = AppendElement(parentPath, name);
+    if (!element.text().set(Utf8(text).c_str())) {
+        Fail(CMessageFormatter::XmlAppendFailed);
+    }
+}
+
+void CXmlReaderWriter::AppendTextElement(const QString& parentPath, const QString& name, const QString& text,
+                                         const QString& attributeName, const QString& attributeValue) {
+    pugi::xml_node element = AppendElement(parentPath, name);
+    if (!element.text().set(Utf8(text).c_str())) {
+        Fail(CMessageFormatter::XmlAppendFailed);
+    }
+    if (!IsValidName(attributeName)) {
+        Fail(CMessageFormatter::XmlInvalidName);
+    }
+    if (!element.append_attribute(Utf8(attributeName).c_str()).set_value(Utf8(attributeValue).c_str())) {
+        Fail(CMessageFormatter::XmlAppendFailed);
+    }
+}

@@ -97,13 +97,15 @@ QString CTOOLDECKDlg::LockFilePath() {
 CTOOLDECKDlg::CTOOLDECKDlg(QWidget* parent, const ToolTable& table)
     : QDialog(parent), m_table(table), m_settings(CAppSettings::Form::Launcher), m_stepFont(LauncherFont(48)),
       m_nameFont(LauncherFont(36)), m_descriptionFont(LauncherFont(18)),
-      m_back(Button(this, IdBack, QStringLiteral("<"))), m_forward(Button(this, IdForward, QStringLiteral(">"))),
-      m_name(Label(this, IdToolName)), m_picture(Label(this, IdPicture)), m_description(Label(this, IdDescription)),
-      m_start(Button(this, IdStart, tr("Start"))), m_fieldbus(Button(this, IdFieldbus, tr("Fieldbus definition"))),
+      m_back(Button(this, IdBack, QStringLiteral("<"))),
+      m_forward(Button(this, IdForward, QStringLiteral(">"))), m_name(Label(this, IdToolName)),
+      m_picture(Label(this, IdPicture)), m_description(Label(this, IdDescription)),
+      m_start(Button(this, IdStart, tr("Start"))),
+      m_fieldbus(Button(this, IdFieldbus, tr("Fieldbus definition"))),
       m_preferences(Button(this, IdPreferences, tr("Language..."))), m_exit(Button(this, IdExit, tr("Exit"))),
       m_aboutButton(new QToolButton(this)) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     auto* toolRow = new QHBoxLayout;
     toolRow->addStretch(1);
@@ -153,8 +155,9 @@ CTOOLDECKDlg::CTOOLDECKDlg(QWidget* parent, const ToolTable& table)
     layout->addLayout(commandRow);
 
     for (QPushButton* button : {m_back, m_forward, m_start, m_fieldbus, m_preferences, m_exit}) {
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { OnCommand(button->property(CResourceDatabase::ControlIdProperty).toInt()); });
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            OnCommand(button->property(CResourceDatabase::ControlIdProperty).toInt());
+        });
     }
 }
 
@@ -338,7 +341,8 @@ void CTOOLDECKDlg::StartCurrentTool() {
         return;
     }
     if (m_current == NoTool) {
-        ShowMessage(GetResourceDatabase().GetMessageText(QStringLiteral("AppExeSelectErr")), QMessageBox::Warning);
+        ShowMessage(GetResourceDatabase().GetMessageText(QStringLiteral("AppExeSelectErr")),
+                    QMessageBox::Warning);
         return;
     }
     const QString path = ToolPath(m_table[static_cast<std::size_t>(m_current)]);
@@ -352,8 +356,9 @@ void CTOOLDECKDlg::StartCurrentTool() {
         return;
     }
     if (!QFileInfo(path).isFile()) {
-        ShowMessage(FormatInserts(GetResourceDatabase().GetMessageText(QStringLiteral("AppExeOpenErr")), {path}),
-                    QMessageBox::Critical);
+        ShowMessage(
+            FormatInserts(GetResourceDatabase().GetMessageText(QStringLiteral("AppExeOpenErr")), {path}),
+            QMessageBox::Critical);
         return;
     }
 
@@ -447,7 +452,8 @@ void CTOOLDECKDlg::UpdateAboutEntry() {
     m_aboutButton->show();
 }
 
-int CTOOLDECKDlg::ShowMessage(const QString& text, QMessageBox::Icon icon, QMessageBox::StandardButtons buttons) {
+int CTOOLDECKDlg::ShowMessage(const QString& text, QMessageBox::Icon icon,
+                              QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, GetProductTitle(), text, buttons, this);
     return box.exec();
 }

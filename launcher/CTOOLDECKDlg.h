@@ -116,7 +116,8 @@ private:
     void AskClose();
     QString ToolPath(const ToolEntry& entry) const;
     // A message text with its inserts; the fallback serves language files without that key.
-    QString MessageText(const QString& key, const QString& fallback, const std::vector<InsertArg>& args) const;
+    QString MessageText(const QString& key, const QString& fallback,
+                        const std::vector<InsertArg>& args) const;
 
     ToolTable m_table;
     CAppSettings m_settings;

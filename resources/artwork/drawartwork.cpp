@@ -67,8 +67,8 @@ void NodePictogram(QPainter& p) {
     Led(p, QPointF(23, 44), QColor(60, 200, 90));
     Led(p, QPointF(31, 44), QColor(240, 170, 40));
 
-    const QColor stripes[] = {QColor(220, 70, 60), QColor(40, 160, 90), QColor(40, 160, 90), QColor(230, 150, 30),
-                              QColor(70, 110, 200), QColor(70, 110, 200)};
+    const QColor stripes[] = {QColor(220, 70, 60),  QColor(40, 160, 90),  QColor(40, 160, 90),
+                              QColor(230, 150, 30), QColor(70, 110, 200), QColor(70, 110, 200)};
     for (int i = 0; i < 6; ++i) {
         const QRectF card(45 + i * 10.5, 32, 9, 56);
         p.setBrush(Ink);
@@ -76,9 +76,8 @@ void NodePictogram(QPainter& p) {
         p.setBrush(stripes[i]);
         p.drawRect(QRectF(card.left(), card.top() + 3, card.width(), 5));
         for (int led = 0; led < 4; ++led) {
-            Led(p, QPointF(card.center().x(), 46 + led * 7.5), (led + i) % 3 == 0 ? QColor(60, 200, 90)
-                                                                                  : QColor(190, 200, 205),
-                1.9);
+            Led(p, QPointF(card.center().x(), 46 + led * 7.5),
+                (led + i) % 3 == 0 ? QColor(60, 200, 90) : QColor(190, 200, 205), 1.9);
         }
     }
 }
@@ -97,21 +96,23 @@ void IndicatorPictogram(QPainter& p) {
     const QColor off(60, 72, 80);
     auto digit = [&](double x, unsigned mask) {
         const double w = 12, h = 22, t = 2.6, y = 38;
-        const QRectF segments[7] = {
-            {x + t, y, w - 2 * t, t},               {x + w - t, y + t, t, h / 2 - t},
-            {x + w - t, y + h / 2, t, h / 2 - t},   {x + t, y + h - t, w - 2 * t, t},
-            {x, y + h / 2, t, h / 2 - t},           {x, y + t, t, h / 2 - t},
-            {x + t, y + h / 2 - t / 2, w - 2 * t, t}};
+        const QRectF segments[7] = {{x + t, y, w - 2 * t, t},
+                                    {x + w - t, y + t, t, h / 2 - t},
+                                    {x + w - t, y + h / 2, t, h / 2 - t},
+                                    {x + t, y + h - t, w - 2 * t, t},
+                                    {x, y + h / 2, t, h / 2 - t},
+                                    {x, y + t, t, h / 2 - t},
+                                    {x + t, y + h / 2 - t / 2, w - 2 * t, t}};
         for (int s = 0; s < 7; ++s) {
             p.setBrush((mask >> s) & 1u ? lit : off);
             p.drawRect(segments[s]);
         }
     };
-    digit(30, 0x06);  // 1
-    digit(47, 0x5B);  // 2
+    digit(30, 0x06); // 1
+    digit(47, 0x5B); // 2
     p.setBrush(lit);
     p.drawEllipse(QPointF(62.5, 58.5), 1.8, 1.8);
-    digit(67, 0x4F);  // 3
+    digit(67, 0x4F); // 3
     for (int i = 0; i < 4; ++i) {
         p.setBrush(QColor(200, 206, 214));
         p.drawRoundedRect(QRectF(26 + i * 17, 71, 12, 9), 2, 2);
@@ -280,18 +281,25 @@ int main(int argc, char** argv) {
         Pictogram pictogram;
     };
     const Tool tools[] = {
-        {"ALPLINK", QColor(46, 109, 180), NetworkPictogram},   {"BETLINK", QColor(42, 140, 158), NetworkPictogram},
-        {"GAMSET", QColor(108, 91, 181), SettingsPictogram},   {"DELLINK", QColor(58, 125, 90), NetworkPictogram},
-        {"EPSLINK", QColor(181, 101, 46), NetworkPictogram},   {"ZETSET", QColor(140, 74, 158), SettingsPictogram},
-        {"ZETLINK", QColor(79, 111, 143), NetworkPictogram},   {"VXSET", QColor(31, 95, 168), NodePictogram},
-        {"IOTSET", QColor(46, 140, 110), SettingsPictogram},   {"KAPSET", QColor(184, 69, 47), IndicatorPictogram},
-        {"LAMSET", QColor(47, 143, 78), ControllerPictogram}, {"MUSET", QColor(122, 106, 46), SettingsPictogram},
+        {"ALPLINK", QColor(46, 109, 180), NetworkPictogram},
+        {"BETLINK", QColor(42, 140, 158), NetworkPictogram},
+        {"GAMSET", QColor(108, 91, 181), SettingsPictogram},
+        {"DELLINK", QColor(58, 125, 90), NetworkPictogram},
+        {"EPSLINK", QColor(181, 101, 46), NetworkPictogram},
+        {"ZETSET", QColor(140, 74, 158), SettingsPictogram},
+        {"ZETLINK", QColor(79, 111, 143), NetworkPictogram},
+        {"VXSET", QColor(31, 95, 168), NodePictogram},
+        {"IOTSET", QColor(46, 140, 110), SettingsPictogram},
+        {"KAPSET", QColor(184, 69, 47), IndicatorPictogram},
+        {"LAMSET", QColor(47, 143, 78), ControllerPictogram},
+        {"MUSET", QColor(122, 106, 46), SettingsPictogram},
         {"NUSET", QColor(90, 90, 120), SettingsPictogram},
     };
     bool ok = true;
     for (const Tool& tool : tools) {
-        ok &= Save(Picture(tool.colour, tool.pictogram),
-                   resources.filePath(QStringLiteral("TOOLDECK/pictures/%1.png").arg(QLatin1String(tool.name))));
+        ok &= Save(
+            Picture(tool.colour, tool.pictogram),
+            resources.filePath(QStringLiteral("TOOLDECK/pictures/%1.png").arg(QLatin1String(tool.name))));
     }
     for (int size : {48, 128, 256}) {
         ok &= Save(DeckIcon(size), resources.filePath(QStringLiteral("icons/tooldeck-%1.png").arg(size)));

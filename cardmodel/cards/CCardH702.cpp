@@ -3,6 +3,8 @@
 #include "cardmodel/CardTables.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
 
 using namespace CardTables;
 
@@ -179,91 +181,97 @@ void AppendLoop(ParameterTable& table, int loop) {
     const int input = loop == 0 ? CCardH702::UnitInput1 : CCardH702::UnitInput2;
     const int status = LoopStatus(loop);
 
-    table.insert(table.end(), {
-                                  Group(keys.inputGroup),
-                                  ListRow("Input Type", s, 36, 10, "Input Type"),
-                                  ListRow("Input Wire", s + 1, 1, 1, "Input Wire"),
-                                  ListRow("Burnout", s + 2, 1, 1, "OnOff"),
-                                  ListRow("CJCFunction", s + 3, 1, 1, "OnOff"),
-                                  ListRow("TempUnit", s + 4, 1, 0, "TempUnit"),
-                                  Signed("AdjustZero", s + 5, -30000, 30000, 0, 2, NoUnit),
-                                  Signed("AdjustSpan", s + 6, 8500, 11500, 10000, 4, NoUnit),
-                                  Extended("InputMin", s + 7, -10000, 40000, 40, 1, input),
-                                  Extended("InputMax", s + 8, -10000, 40000, 200, 1, input),
-                                  Signed("InScaleMin", s + 9, -32000, 32000, 0, dec, temp),
-                                  Signed("InScaleMax", s + 10, -32000, 32000, 1000, dec, temp),
-                                  Signed("Filter", s + 11, 0, 600, 0, 1, UnitSeconds),
-                                  ListRow("Decimal", s + 12, 3, 1, "Decimal"),
+    const ParameterDescriptor inputAndControl[] = {
+        Group(keys.inputGroup),
+        ListRow("Input Type", s, 36, 10, "Input Type"),
+        ListRow("Input Wire", s + 1, 1, 1, "Input Wire"),
+        ListRow("Burnout", s + 2, 1, 1, "OnOff"),
+        ListRow("CJCFunction", s + 3, 1, 1, "OnOff"),
+        ListRow("TempUnit", s + 4, 1, 0, "TempUnit"),
+        Signed("AdjustZero", s + 5, -30000, 30000, 0, 2, NoUnit),
+        Signed("AdjustSpan", s + 6, 8500, 11500, 10000, 4, NoUnit),
+        Extended("InputMin", s + 7, -10000, 40000, 40, 1, input),
+        Extended("InputMax", s + 8, -10000, 40000, 200, 1, input),
+        Signed("InScaleMin", s + 9, -32000, 32000, 0, dec, temp),
+        Signed("InScaleMax", s + 10, -32000, 32000, 1000, dec, temp),
+        Signed("Filter", s + 11, 0, 600, 0, 1, UnitSeconds),
+        ListRow("Decimal", s + 12, 3, 1, "Decimal"),
 
-                                  Group(keys.setGroup),
-                                  ListRow("Run", s + 20, 1, 0, "Run"),
-                                  ListRow("Auto", s + 21, 1, 0, "Auto"),
-                                  ListRow("Mode", s + 22, 2, 0, "Mode"),
-                                  ListRow("Direction", s + 23, 1, 0, "Direction"),
-                              });
+        Group(keys.setGroup),
+        ListRow("Run", s + 20, 1, 0, "Run"),
+        ListRow("Auto", s + 21, 1, 0, "Auto"),
+        ListRow("Mode", s + 22, 2, 0, "Mode"),
+        ListRow("Direction", s + 23, 1, 0, "Direction"),
+    };
+    table.insert(table.end(), std::begin(inputAndControl), std::end(inputAndControl));
     if (loop == 0) {
-        table.insert(table.end(), {
-                                      ListRow("RemoteSP", s + 24, 1, 0, "OnOff"),
-                                      ListRow("SPTracking", s + 25, 1, 0, "OnOff"),
-                                  });
+        const ParameterDescriptor remoteSetPoint[] = {
+            ListRow("RemoteSP", s + 24, 1, 0, "OnOff"),
+            ListRow("SPTracking", s + 25, 1, 0, "OnOff"),
+        };
+        table.insert(table.end(), std::begin(remoteSetPoint), std::end(remoteSetPoint));
     }
-    table.insert(table.end(), {
-                                  Signed("SPLowLimit", s + 26, -32000, 32000, -32000, dec, temp),
-                                  Signed("SPHighLimit", s + 27, -32000, 32000, 32000, dec, temp),
-                                  Signed("ManualMv", s + 28, -10500, 10500, 0, 2, UnitPercent),
-                                  Signed("StopMv", s + 29, -10500, 10500, 0, 2, UnitPercent),
-                                  Signed("ErrMv", s + 30, -10500, 10500, 0, 2, UnitPercent),
-                                  Signed("MvLowLimit", s + 31, -10000, 10000, -10000, 2, UnitPercent),
-                                  Signed("MvHighLimit", s + 32, -10000, 10000, 10000, 2, UnitPercent),
-                                  ListRow("ErrorProc", s + 33, 2, 1, "ErrorProc"),
-                                  ListRow("CTErrorProc", s + 34, 2, 1, "ErrorProc"),
-                                  ListRow("ATMode", s + 35, 3, 0, "ATMode"),
-                                  Signed("ATHys", s + 36, 0, 9999, 8, dec, temp),
-                                  Signed("ATMv1", s + 37, -10000, 10000, 10000, 2, UnitPercent),
-                                  Signed("ATMv2", s + 38, -10000, 10000, -10000, 2, UnitPercent),
-                                  // Loop commands and manual MVs go to the card only from the monitor.
-                                  ListRow("Command", LoopCommand(loop), 24, 0, "Command", LiveOnly),
-                                  Signed("MVH", status + 3, -10500, 10500, 0, 2, UnitPercent, LiveOnly),
-                                  Signed("MVC", status + 4, -10500, 10500, 0, 2, UnitPercent, LiveOnly),
+    const ParameterDescriptor controlAndSetPoint[] = {
+        Signed("SPLowLimit", s + 26, -32000, 32000, -32000, dec, temp),
+        Signed("SPHighLimit", s + 27, -32000, 32000, 32000, dec, temp),
+        Signed("ManualMv", s + 28, -10500, 10500, 0, 2, UnitPercent),
+        Signed("StopMv", s + 29, -10500, 10500, 0, 2, UnitPercent),
+        Signed("ErrMv", s + 30, -10500, 10500, 0, 2, UnitPercent),
+        Signed("MvLowLimit", s + 31, -10000, 10000, -10000, 2, UnitPercent),
+        Signed("MvHighLimit", s + 32, -10000, 10000, 10000, 2, UnitPercent),
+        ListRow("ErrorProc", s + 33, 2, 1, "ErrorProc"),
+        ListRow("CTErrorProc", s + 34, 2, 1, "ErrorProc"),
+        ListRow("ATMode", s + 35, 3, 0, "ATMode"),
+        Signed("ATHys", s + 36, 0, 9999, 8, dec, temp),
+        Signed("ATMv1", s + 37, -10000, 10000, 10000, 2, UnitPercent),
+        Signed("ATMv2", s + 38, -10000, 10000, -10000, 2, UnitPercent),
+        // Loop commands and manual MVs go to the card only from the monitor.
+        ListRow("Command", LoopCommand(loop), 24, 0, "Command", LiveOnly),
+        Signed("MVH", status + 3, -10500, 10500, 0, 2, UnitPercent, LiveOnly),
+        Signed("MVC", status + 4, -10500, 10500, 0, 2, UnitPercent, LiveOnly),
 
-                                  Group(keys.pidGroup),
-                                  Signed("SP", p, -32000, 32000, 250, dec, temp),
-                                  Signed("SPLampDown", p + 1, 0, 32000, 0, dec, temp),
-                                  Signed("SPLampUp", p + 2, 0, 32000, 0, dec, temp),
-                              });
+        Group(keys.pidGroup),
+        Signed("SP", p, -32000, 32000, 250, dec, temp),
+        Signed("SPLampDown", p + 1, 0, 32000, 0, dec, temp),
+        Signed("SPLampUp", p + 2, 0, 32000, 0, dec, temp),
+    };
+    table.insert(table.end(), std::begin(controlAndSetPoint), std::end(controlAndSetPoint));
     // Two PID sets (heating side and cooling side), three registers each.
     for (int set = 0; set < 2; ++set) {
         const int base = p + 3 + 3 * set;
-        table.insert(table.end(), {
-                                      Signed(PidKeys[set][0], base, 1, 32000, 80, dec, temp),
-                                      Unsigned(PidKeys[set][1], base + 1, 0, 3999, 200, 0, UnitSeconds),
-                                      Unsigned(PidKeys[set][2], base + 2, 0, 9999, 400, 1, UnitSeconds),
-                                  });
+        const ParameterDescriptor pid[] = {
+            Signed(PidKeys[set][0], base, 1, 32000, 80, dec, temp),
+            Unsigned(PidKeys[set][1], base + 1, 0, 3999, 200, 0, UnitSeconds),
+            Unsigned(PidKeys[set][2], base + 2, 0, 9999, 400, 1, UnitSeconds),
+        };
+        table.insert(table.end(), std::begin(pid), std::end(pid));
     }
-    table.insert(table.end(), {
-                                  Signed("HysHeat", p + 26, 0, 9999, 0, dec, temp),
-                                  Signed("HysCold", p + 27, 0, 9999, 0, dec, temp),
-                                  Signed("DeadBand", p + 28, -9999, 9999, 0, dec, temp),
-                                  Signed("ManualReset", p + 29, 0, 10000, 0, 2, UnitPercent),
+    const ParameterDescriptor tuning[] = {
+        Signed("HysHeat", p + 26, 0, 9999, 0, dec, temp),
+        Signed("HysCold", p + 27, 0, 9999, 0, dec, temp),
+        Signed("DeadBand", p + 28, -9999, 9999, 0, dec, temp),
+        Signed("ManualReset", p + 29, 0, 10000, 0, 2, UnitPercent),
 
-                                  Group(keys.alarmGroup),
-                              });
+        Group(keys.alarmGroup),
+    };
+    table.insert(table.end(), std::begin(tuning), std::end(tuning));
     // Three alarms: settings eight registers apart, limits in pairs beside the PID values.
     for (int n = 0; n < 3; ++n) {
         const AlarmKeys& alarm = AlarmTexts[n];
         const int base = a + 8 * n;
         const int limits = p + 20 + 2 * n;
-        table.insert(table.end(), {
-                                      ListRow(alarm.type, base, 13, 0, "AlarmType"),
-                                      Signed(alarm.low, limits, -32000, 32000, 0, dec, temp),
-                                      Signed(alarm.high, limits + 1, -32000, 32000, 0, dec, temp),
-                                      Signed(alarm.hysteresis, base + 1, 0, 9999, 0, dec, temp),
-                                      ListRow(alarm.latch, base + 2, 1, 0, "OnOff"),
-                                      Signed(alarm.onDelay, base + 3, 0, 999, 0, 0, UnitSeconds),
-                                      Signed(alarm.offDelay, base + 4, 0, 999, 0, 0, UnitSeconds),
-                                      ListRow(alarm.rampSp, base + 5, 1, 0, "AlarmLampSP"),
-                                      ListRow(alarm.output, base + 6, 2, 0, "AlarmOut"),
-                                  });
+        const ParameterDescriptor alarmRows[] = {
+            ListRow(alarm.type, base, 13, 0, "AlarmType"),
+            Signed(alarm.low, limits, -32000, 32000, 0, dec, temp),
+            Signed(alarm.high, limits + 1, -32000, 32000, 0, dec, temp),
+            Signed(alarm.hysteresis, base + 1, 0, 9999, 0, dec, temp),
+            ListRow(alarm.latch, base + 2, 1, 0, "OnOff"),
+            Signed(alarm.onDelay, base + 3, 0, 999, 0, 0, UnitSeconds),
+            Signed(alarm.offDelay, base + 4, 0, 999, 0, 0, UnitSeconds),
+            ListRow(alarm.rampSp, base + 5, 1, 0, "AlarmLampSP"),
+            ListRow(alarm.output, base + 6, 2, 0, "AlarmOut"),
+        };
+        table.insert(table.end(), std::begin(alarmRows), std::end(alarmRows));
     }
 }
 
@@ -272,36 +280,39 @@ void AppendOutput(ParameterTable& table, int output) {
     const int b = OutputBase(output);
     const int dec = output == 0 ? CCardH702::DecimalsOutput1 : CCardH702::DecimalsOutput2;
     const int unit = output == 0 ? CCardH702::UnitOutput1 : CCardH702::UnitOutput2;
-    table.insert(table.end(), {
-                                  Group(output == 0 ? "Output1" : "Output2"),
-                                  ListRow("OutputAssign", b, 63, output == 0 ? 16 : 32, "OutputAssign"),
-                                  Signed("OutputPeriod", b + 1, 10, 999, 20, 1, UnitSeconds),
-                                  Signed("MinimumWidth", b + 2, 0, 500, 0, 1, UnitPercent),
-                                  Signed("OutScaleMin", b + 3, -32000, 32000, 0, dec, unit),
-                                  Signed("OutScaleMax", b + 4, -32000, 32000, 10000, dec, unit),
-                                  Signed("OutputMin", b + 5, 0, 1000, 0, 1, UnitOutputRange),
-                                  Signed("OutputMax", b + 6, 0, 1000, 1000, 1, UnitOutputRange),
-                                  ListRow("OutputDir", b + 7, 1, 0, "OutputDir"),
-                              });
+    const ParameterDescriptor outputRows[] = {
+        Group(output == 0 ? "Output1" : "Output2"),
+        ListRow("OutputAssign", b, 63, output == 0 ? 16 : 32, "OutputAssign"),
+        Signed("OutputPeriod", b + 1, 10, 999, 20, 1, UnitSeconds),
+        Signed("MinimumWidth", b + 2, 0, 500, 0, 1, UnitPercent),
+        Signed("OutScaleMin", b + 3, -32000, 32000, 0, dec, unit),
+        Signed("OutScaleMax", b + 4, -32000, 32000, 10000, dec, unit),
+        Signed("OutputMin", b + 5, 0, 1000, 0, 1, UnitOutputRange),
+        Signed("OutputMax", b + 6, 0, 1000, 1000, 1, UnitOutputRange),
+        ListRow("OutputDir", b + 7, 1, 0, "OutputDir"),
+    };
+    table.insert(table.end(), std::begin(outputRows), std::end(outputRows));
 }
 
 // A heater-current input with its three current alarms.
 void AppendCt(ParameterTable& table, int ct) {
-    table.insert(table.end(), {
-                                  Group(ct == 0 ? "CT1" : "CT2"),
-                                  ListRow("CTType", CtType(ct), 5, 0, "CTType"),
-                                  ListRow("CTAssign", CtType(ct) + 1, 1, 0, "CTAssign"),
-                              });
+    const ParameterDescriptor ctRows[] = {
+        Group(ct == 0 ? "CT1" : "CT2"),
+        ListRow("CTType", CtType(ct), 5, 0, "CTType"),
+        ListRow("CTAssign", CtType(ct) + 1, 1, 0, "CTAssign"),
+    };
+    table.insert(table.end(), std::begin(ctRows), std::end(ctRows));
     for (int kind = 0; kind < 3; ++kind) {
         const CtAlarmKeys& alarm = CtAlarmTexts[kind];
         const int base = CtAlarms(ct) + 6 * kind;
-        table.insert(table.end(), {
-                                      ListRow(alarm.enable, base, 1, 0, "OnOff"),
-                                      Signed(alarm.threshold, base + 1, 0, 6000, 0, 1, UnitAmperes),
-                                      Signed(alarm.hysteresis, base + 2, 0, 999, 0, 1, UnitAmperes),
-                                      ListRow(alarm.latch, base + 3, 1, 0, "OnOff"),
-                                      ListRow(alarm.output, base + 4, 2, 0, "AlarmOut"),
-                                  });
+        const ParameterDescriptor ctAlarmRows[] = {
+            ListRow(alarm.enable, base, 1, 0, "OnOff"),
+            Signed(alarm.threshold, base + 1, 0, 6000, 0, 1, UnitAmperes),
+            Signed(alarm.hysteresis, base + 2, 0, 999, 0, 1, UnitAmperes),
+            ListRow(alarm.latch, base + 3, 1, 0, "OnOff"),
+            ListRow(alarm.output, base + 4, 2, 0, "AlarmOut"),
+        };
+        table.insert(table.end(), std::begin(ctAlarmRows), std::end(ctAlarmRows));
     }
 }
 
@@ -403,15 +414,15 @@ MonitorTable BuildMonitor() {
     MonitorTable table;
     AppendLoopMonitor(table, 0);
     AppendLoopMonitor(table, 1);
-    table.insert(table.end(),
-                 {
-                     LabelledValueRow(MonitorRowKind::Scaled16, "CT1", {CtCurrent(0)}, {1}, {UnitAmperes}),
-                     LabelledValueRow(MonitorRowKind::Scaled16, "CT2", {CtCurrent(1)}, {1}, {UnitAmperes}),
-                     MonitorRowDescriptor{},
-                     MonitorRowDescriptor{},
-                     AlarmLampRow(LoopStatus(0), BitHeaterBreak, CtAlarmLamps),
-                     AlarmLampRow(LoopStatus(1), BitHeaterBreak, CtAlarmLamps),
-                 });
+    const MonitorRowDescriptor ctMonitor[] = {
+        LabelledValueRow(MonitorRowKind::Scaled16, "CT1", {CtCurrent(0)}, {1}, {UnitAmperes}),
+        LabelledValueRow(MonitorRowKind::Scaled16, "CT2", {CtCurrent(1)}, {1}, {UnitAmperes}),
+        MonitorRowDescriptor{},
+        MonitorRowDescriptor{},
+        AlarmLampRow(LoopStatus(0), BitHeaterBreak, CtAlarmLamps),
+        AlarmLampRow(LoopStatus(1), BitHeaterBreak, CtAlarmLamps),
+    };
+    table.insert(table.end(), std::begin(ctMonitor), std::end(ctMonitor));
     return table;
 }
 

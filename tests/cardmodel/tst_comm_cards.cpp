@@ -51,7 +51,7 @@ const QString SlotPath = QStringLiteral("/root/slot");
 class TestCommCards : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(m_language.Load(QStringLiteral("TestCommCards.lng"))); }
+    void init() { QVERIFY(m_language.Load(QStringLiteral("TestCommCards.lng"))); }
     void catalogue_data();
     void catalogue();
     void itemRows_data();
@@ -64,6 +64,8 @@ private slots:
     void networkSettings();
     void macAddressRow();
     void fileRoundTrip();
+    void productTexts_data();
+    void productTexts();
 
 private:
     TestCardLanguage m_language;
@@ -385,6 +387,35 @@ void TestCommCards::fileRoundTrip() {
             QCOMPARE(target->GetValue(index), source->GetValue(index));
         }
     }
+}
+
+void TestCommCards::productTexts_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("model");
+    for (const char* language : {"English", "Japanese"}) {
+        for (const char* model :
+             {"VX-L10", "VX-L20", "VX-L21", "VX-L30", "VX-L31", "VX-L40", "VX-L41", "VX-L42", "VX-L50"}) {
+            QTest::addRow("%s %s", language, model)
+                << QString::fromLatin1(language) << QString::fromLatin1(model);
+        }
+    }
+}
+
+void TestCommCards::productTexts() {
+    // Every text the product shows for these models is there, in both languages.
+    QFETCH(QString, language);
+    QFETCH(QString, model);
+    QVERIFY(m_language.LoadProductTexts(QStringLiteral("comm"), language));
+    const CardRef card = CCOMCardType().CreateByName(model);
+    QStringList missing = TestCardLanguage::MissingTexts(*card);
+    if (card->GetModelName() == QLatin1String("VX-L50") &&
+        CResourceManager::GetResourceDatabase()
+            .GetParameterText(card->GetModelName(), QStringLiteral("macadrs"))
+            .isEmpty()) {
+        missing << QStringLiteral("macadrs");
+    }
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("missing texts: ") + missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestCommCards)

@@ -74,7 +74,7 @@ std::vector<std::uint32_t> Image(const CCardInterface& card) {
 class TestDiscreteCards : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { QVERIFY(m_language.Load(QStringLiteral("TestDiscreteCards.lng"))); }
+    void init() { QVERIFY(m_language.Load(QStringLiteral("TestDiscreteCards.lng"))); }
     void catalogue_data();
     void catalogue();
     void invertMask_data();
@@ -89,6 +89,8 @@ private slots:
     void pulseOutputRows();
     void fileRoundTrip_data();
     void fileRoundTrip();
+    void productTexts_data();
+    void productTexts();
 
 private:
     TestCardLanguage m_language;
@@ -484,6 +486,31 @@ void TestDiscreteCards::fileRoundTrip() {
             QCOMPARE(target->GetValue(index), source->GetValue(index));
         }
     }
+}
+
+void TestDiscreteCards::productTexts_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("model");
+    for (const char* language : {"English", "Japanese"}) {
+        for (const char* model :
+             {"VX-B401", "VX-B411", "VX-B412", "VX-B413", "VX-B421",  "VX-B422", "VXQ-B431", "VX-B501",
+              "VX-B502", "VX-B503", "VX-B504", "VX-B511", "VX-B512",  "VX-B513", "VX-B514",  "VX-B515",
+              "VX-B516", "VX-B521", "VX-B522", "VX-B531", "VXQ-B532", "VX-P601", "VX-P602",  "VX-P611"}) {
+            QTest::addRow("%s %s", language, model)
+                << QString::fromLatin1(language) << QString::fromLatin1(model);
+        }
+    }
+}
+
+void TestDiscreteCards::productTexts() {
+    // Every text the product shows for these models is there, in both languages.
+    QFETCH(QString, language);
+    QFETCH(QString, model);
+    QVERIFY(m_language.LoadProductTexts(QStringLiteral("discrete"), language));
+    const CardRef card = CIOCardType().CreateByName(model);
+    QStringList missing = TestCardLanguage::MissingTexts(*card);
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("missing texts: ") + missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestDiscreteCards)

@@ -133,7 +133,7 @@ inline constexpr ParameterDescriptor Parameters[] = {
      .radix = 10,
      .isSigned = 1},
     {.type = ParameterType::Number16,
-     .key = "spec",
+     .key = "shape",
      .address = 38,
      .minimum = 0,
      .maximum = 100,
@@ -206,7 +206,7 @@ public:
         SetModelName(QStringLiteral("VX-TEST"));
     }
 
-    // The "spec" row takes 0 or 20..90 only.
+    // The "shape" row takes 0 or 20..90 only.
     void CheckValue(int index, std::int64_t value) const override {
         ++checkCalls;
         if (index == TestCardTable::Spec) {

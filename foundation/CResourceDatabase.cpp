@@ -16,8 +16,8 @@ namespace {
 int ToLongBase10(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t' || text.at(i) == u'\n' || text.at(i) == u'\r' ||
-                     text.at(i) == u'\v' || text.at(i) == u'\f')) {
+    while (i < n && (text.at(i) == u' ' || text.at(i) == u'\t' || text.at(i) == u'\n' ||
+                     text.at(i) == u'\r' || text.at(i) == u'\v' || text.at(i) == u'\f')) {
         ++i;
     }
     bool negative = false;
@@ -109,8 +109,10 @@ QString CResourceDatabase::GetParameterText(const QString& modelName, const QStr
     return GetText(QStringLiteral("/root/parameter[@name='%1']/text[@name='%2']").arg(modelName, key));
 }
 
-QString CResourceDatabase::GetListItemText(const QString& modelName, const QString& listKey, int value) const {
-    const QString list = QStringLiteral("/root/parameter[@name='%1']/list[@name='%2']").arg(modelName, listKey);
+QString CResourceDatabase::GetListItemText(const QString& modelName, const QString& listKey,
+                                           int value) const {
+    const QString list =
+        QStringLiteral("/root/parameter[@name='%1']/list[@name='%2']").arg(modelName, listKey);
     const QString text = GetText(list + QStringLiteral("/item[value=\"%1\"]/text").arg(value));
     if (!text.isEmpty()) {
         return text;
@@ -118,8 +120,10 @@ QString CResourceDatabase::GetListItemText(const QString& modelName, const QStri
     return GetText(list + QStringLiteral("/text[@name='%1']").arg(value));
 }
 
-int CResourceDatabase::GetListItemValue(const QString& modelName, const QString& listKey, int position) const {
-    const QString list = QStringLiteral("/root/parameter[@name='%1']/list[@name='%2']").arg(modelName, listKey);
+int CResourceDatabase::GetListItemValue(const QString& modelName, const QString& listKey,
+                                        int position) const {
+    const QString list =
+        QStringLiteral("/root/parameter[@name='%1']/list[@name='%2']").arg(modelName, listKey);
     const QString value = GetText(list + QStringLiteral("/item[@name='%1']/value").arg(position));
     if (!value.isEmpty()) {
         return ToLongBase10(value);

@@ -160,7 +160,8 @@ pugi::xml_node CXmlReaderWriter::AppendElement(const QString& parentPath, const 
     return child;
 }
 
-void CXmlReaderWriter::AppendTextElement(const QString& parentPath, const QString& name, const QString& text) {
+void CXmlReaderWriter::AppendTextElement(const QString& parentPath, const QString& name,
+                                         const QString& text) {
     pugi::xml_node element = AppendElement(parentPath, name);
     if (!element.text().set(Utf8(text).c_str())) {
         Fail(CMessageFormatter::XmlAppendFailed);

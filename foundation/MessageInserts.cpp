@@ -93,10 +93,11 @@ QString ConvertInteger(long long value, const ConversionSpec& spec) {
     QString digits;
     QString sign;
     if (conv == u'd' || conv == u'i') {
-        const unsigned long long magnitude =
-            value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                       : static_cast<unsigned long long>(value);
         digits = QString::number(magnitude);
-        sign = value < 0 ? QStringLiteral("-") : (spec.plus ? QStringLiteral("+") : (spec.space ? QStringLiteral(" ") : QString()));
+        sign = value < 0 ? QStringLiteral("-")
+                         : (spec.plus ? QStringLiteral("+") : (spec.space ? QStringLiteral(" ") : QString()));
     } else {
         // Unsigned conversions see the value as a 32-bit word when it fits, like the platform does.
         unsigned long long u = static_cast<unsigned long long>(value);

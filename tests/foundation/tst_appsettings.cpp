@@ -44,7 +44,8 @@ void TestAppSettings::displayLanguage_data() {
     QTest::newRow("absent") << QVariant() << byLocale;
     QTest::newRow("stored text") << QVariant(QStringLiteral("Japanese.lng")) << "Japanese.lng";
     QTest::newRow("empty text") << QVariant(QString()) << byLocale;
-    QTest::newRow("cut at NUL") << QVariant(QStringLiteral("English.lng") + QChar(u'\0') + "junk") << "English.lng";
+    QTest::newRow("cut at NUL") << QVariant(QStringLiteral("English.lng") + QChar(u'\0') + "junk")
+                                << "English.lng";
     QTest::newRow("list is not a text") << QVariant(QStringList{"a.lng", "b.lng"}) << byLocale;
     QTest::newRow("bytes are not a text") << QVariant(QByteArray("x.lng")) << byLocale;
 }

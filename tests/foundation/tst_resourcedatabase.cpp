@@ -58,7 +58,8 @@ void TestResourceDatabase::initTestCase() {
     ProgramIdentity identity = ProgramIdentity::ConfigurationTool();
     identity.moduleDirectory = m_dir.path();
     ProgramIdentity::Set(identity);
-    QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/TestVXSET.lng"), m_dir.filePath("TestVXSET.lng")));
+    QVERIFY(
+        QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/TestVXSET.lng"), m_dir.filePath("TestVXSET.lng")));
 }
 
 void TestResourceDatabase::init() {
@@ -78,20 +79,48 @@ void TestResourceDatabase::lookups_data() {
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("n");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("language") << "language" << "" << "" << 0 << "Test English";
-    QTest::newRow("dialog caption") << "gui" << "" << "" << 0 << "Main caption";
-    QTest::newRow("dialog control") << "gui" << "" << "" << 1002 << "Download";
-    QTest::newRow("dialog control missing") << "gui" << "" << "" << 1003 << "";
-    QTest::newRow("message first section wins") << "message" << "aboutbox" << "" << 0 << "About VXSET...";
-    QTest::newRow("message missing") << "message" << "nokey" << "" << 0 << "";
-    QTest::newRow("message key with apostrophe") << "message" << "it's" << "" << 0 << "";
-    QTest::newRow("parameter text") << "parameter" << "VX-A134" << "cut" << 0 << "Low cut";
-    QTest::newRow("parameter other model") << "parameter" << "VX-A102" << "cut" << 0 << "";
-    QTest::newRow("list text by item value") << "listtext" << "VX-A134" << "range" << 3 << "4 to 20 mA";
-    QTest::newRow("list text plain form") << "listtext" << "VX-A134" << "dipsw" << 1 << "Software";
-    QTest::newRow("list text falls back to plain") << "listtext" << "VX-A134" << "range" << 2 << "plain two";
-    QTest::newRow("list text value not position") << "listtext" << "VX-A134" << "range" << 0 << "";
-    QTest::newRow("list text missing") << "listtext" << "VX-A134" << "dipsw" << 5 << "";
+    QTest::newRow("language") << "language"
+                              << ""
+                              << "" << 0 << "Test English";
+    QTest::newRow("dialog caption") << "gui"
+                                    << ""
+                                    << "" << 0 << "Main caption";
+    QTest::newRow("dialog control") << "gui"
+                                    << ""
+                                    << "" << 1002 << "Download";
+    QTest::newRow("dialog control missing") << "gui"
+                                            << ""
+                                            << "" << 1003 << "";
+    QTest::newRow("message first section wins") << "message"
+                                                << "aboutbox"
+                                                << "" << 0 << "About VXSET...";
+    QTest::newRow("message missing") << "message"
+                                     << "nokey"
+                                     << "" << 0 << "";
+    QTest::newRow("message key with apostrophe") << "message"
+                                                 << "it's"
+                                                 << "" << 0 << "";
+    QTest::newRow("parameter text") << "parameter"
+                                    << "VX-A134"
+                                    << "cut" << 0 << "Low cut";
+    QTest::newRow("parameter other model") << "parameter"
+                                           << "VX-A102"
+                                           << "cut" << 0 << "";
+    QTest::newRow("list text by item value") << "listtext"
+                                             << "VX-A134"
+                                             << "range" << 3 << "4 to 20 mA";
+    QTest::newRow("list text plain form") << "listtext"
+                                          << "VX-A134"
+                                          << "dipsw" << 1 << "Software";
+    QTest::newRow("list text falls back to plain") << "listtext"
+                                                   << "VX-A134"
+                                                   << "range" << 2 << "plain two";
+    QTest::newRow("list text value not position") << "listtext"
+                                                  << "VX-A134"
+                                                  << "range" << 0 << "";
+    QTest::newRow("list text missing") << "listtext"
+                                       << "VX-A134"
+                                       << "dipsw" << 5 << "";
 }
 
 void TestResourceDatabase::lookups() {
@@ -140,12 +169,16 @@ void TestResourceDatabase::headerChecks_data() {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("lookupAfter");
     QTest::newRow("accepted") << Header("VXSET", "language", "Deutsch") << QString() << "Deutsch";
-    QTest::newRow("other program") << Header("TOOLDECK", "language", "Other") << "Illegal format" << "Other";
-    QTest::newRow("file type case") << Header("VXSET", "Language", "Case") << "Illegal format" << "Case";
+    QTest::newRow("other program") << Header("TOOLDECK", "language", "Other") << "Illegal format"
+                                   << "Other";
+    QTest::newRow("file type case") << Header("VXSET", "Language", "Case") << "Illegal format"
+                                    << "Case";
     QTest::newRow("empty language")
         << QByteArray("<root><application>VXSET</application><filetype>language</filetype><language/></root>")
-        << "Illegal format" << "";
-    QTest::newRow("no header") << QByteArray("<root/>") << "Illegal format" << "";
+        << "Illegal format"
+        << "";
+    QTest::newRow("no header") << QByteArray("<root/>") << "Illegal format"
+                               << "";
     QTest::newRow("not well-formed") << QByteArray("<root>") << "CXmlReaderWriter::Load failed"
                                      << "Test English";
 }
@@ -170,8 +203,9 @@ void TestResourceDatabase::failedLoadKeepsPreviousLanguage() {
         m_db.Load(QStringLiteral("NoSuchFile.lng"));
         QFAIL("loading a missing file must fail");
     } catch (const CPrivateException& error) {
-        QCOMPARE(error.message(),
-                 QStringLiteral("Can't read resource file \"NoSuchFile.lng\".\nCXmlReaderWriter::Load failed"));
+        QCOMPARE(
+            error.message(),
+            QStringLiteral("Can't read resource file \"NoSuchFile.lng\".\nCXmlReaderWriter::Load failed"));
     }
     QCOMPARE(m_db.GetGuiText(102, 1001), QStringLiteral("Upload"));
     m_db.CreateEmpty();

@@ -26,12 +26,36 @@ void TestVersionInfo::titles_data() {
     QTest::addColumn<QString>("copyright");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("line");
-    QTest::newRow("tool") << false << "VX" << "3.22" << "(C)" << "VXSET" << "VXSET Version 3.22";
-    QTest::newRow("tool without version") << false << "VX" << "" << "" << "VXSET" << "VXSET Version ";
-    QTest::newRow("tool without name") << false << "" << "1.0" << "" << "SET" << "SET Version 1.0";
-    QTest::newRow("launcher") << true << "TOOLDECK" << "2.1" << "" << "TOOLDECK" << "TOOLDECK Version 2.1";
-    QTest::newRow("launcher without version") << true << "TOOLDECK" << "" << "" << "TOOLDECK" << "";
-    QTest::newRow("launcher without name") << true << "" << "2.1" << "" << "" << "";
+    QTest::newRow("tool") << false << "VX"
+                          << "3.22"
+                          << "(C)"
+                          << "VXSET"
+                          << "VXSET Version 3.22";
+    QTest::newRow("tool without version") << false << "VX"
+                                          << ""
+                                          << ""
+                                          << "VXSET"
+                                          << "VXSET Version ";
+    QTest::newRow("tool without name") << false << ""
+                                       << "1.0"
+                                       << ""
+                                       << "SET"
+                                       << "SET Version 1.0";
+    QTest::newRow("launcher") << true << "TOOLDECK"
+                              << "2.1"
+                              << ""
+                              << "TOOLDECK"
+                              << "TOOLDECK Version 2.1";
+    QTest::newRow("launcher without version") << true << "TOOLDECK"
+                                              << ""
+                                              << ""
+                                              << "TOOLDECK"
+                                              << "";
+    QTest::newRow("launcher without name") << true << ""
+                                           << "2.1"
+                                           << ""
+                                           << ""
+                                           << "";
 }
 
 void TestVersionInfo::titles() {

@@ -57,13 +57,20 @@ void TestXmlReaderWriter::createAndSaveHoldsDeclarationAndRoot() {
 void TestXmlReaderWriter::getText_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("child element") << "/root/slot/type" << "VX-A134";
-    QTest::newRow("attribute predicate") << "/root/slot[@no='12']/parameter[@item='21']" << "-3";
-    QTest::newRow("string compare leading zero") << "/root/slot[@no='012']/type" << "leading zero";
-    QTest::newRow("first of several") << "/root/slot/parameter" << "5";
-    QTest::newRow("child value predicate") << "/root/item[value=\"8\"]/text" << "eight";
-    QTest::newRow("element without text") << "/root/empty" << "";
-    QTest::newRow("mixed content") << "/root/nested" << "abc";
+    QTest::newRow("child element") << "/root/slot/type"
+                                   << "VX-A134";
+    QTest::newRow("attribute predicate") << "/root/slot[@no='12']/parameter[@item='21']"
+                                         << "-3";
+    QTest::newRow("string compare leading zero") << "/root/slot[@no='012']/type"
+                                                 << "leading zero";
+    QTest::newRow("first of several") << "/root/slot/parameter"
+                                      << "5";
+    QTest::newRow("child value predicate") << "/root/item[value=\"8\"]/text"
+                                           << "eight";
+    QTest::newRow("element without text") << "/root/empty"
+                                          << "";
+    QTest::newRow("mixed content") << "/root/nested"
+                                   << "abc";
 }
 
 void TestXmlReaderWriter::getText() {
@@ -146,7 +153,8 @@ void TestXmlReaderWriter::appendElementsRoundTrip() {
 
     CXmlReaderWriter back;
     back.Load(path);
-    QCOMPARE(back.GetText(QStringLiteral("/root/slot[@no='63']/parameter[@item='20']")), QStringLiteral("-1"));
+    QCOMPARE(back.GetText(QStringLiteral("/root/slot[@no='63']/parameter[@item='20']")),
+             QStringLiteral("-1"));
     // Saving a loaded document keeps its declaration and adds nothing.
     const QString again = m_dir.filePath(QStringLiteral("again.xml"));
     back.Save(again);
@@ -157,8 +165,9 @@ void TestXmlReaderWriter::appendToMissingParentCreatesNothing() {
     CXmlReaderWriter xml;
     xml.CreateDocument(QStringLiteral("root"));
     QVERIFY_THROWS_EXCEPTION(CPrivateException,
-                             xml.AppendTextElement(QStringLiteral("/root/slot[@no='1']"), QStringLiteral("type"),
-                                                   QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("b")));
+                             xml.AppendTextElement(QStringLiteral("/root/slot[@no='1']"),
+                                                   QStringLiteral("type"), QStringLiteral("x"),
+                                                   QStringLiteral("a"), QStringLiteral("b")));
     QVERIFY_THROWS_EXCEPTION(CPrivateException, xml.GetText(QStringLiteral("//type")));
 }
 
@@ -168,7 +177,8 @@ void TestXmlReaderWriter::saveFailureKeepsOldFile() {
     CXmlReaderWriter xml;
     xml.CreateDocument(QStringLiteral("root"));
     // A target inside a folder that does not exist cannot be written.
-    QVERIFY_THROWS_EXCEPTION(CPrivateException, xml.Save(m_dir.filePath(QStringLiteral("no/such/dir/x.xml"))));
+    QVERIFY_THROWS_EXCEPTION(CPrivateException,
+                             xml.Save(m_dir.filePath(QStringLiteral("no/such/dir/x.xml"))));
     // A read-only folder refuses the temporary file; the existing file stays as it was.
     const QString lockedDir = m_dir.filePath(QStringLiteral("locked"));
     QVERIFY(QDir().mkpath(lockedDir));

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cardmodel/CardRef.h"
+#include "foundation/CResourceManager.h"
+
+#include <QString>
+#include <span>
+
+// One row of a card catalogue.
+struct CatalogueEntry {
+    int typeCode;
+    const char* model;
+};
+
+// The catalogue of I/O card models: creates the card of a type code or model string.
+class CIOCardType : public CResourceManager {
+public:
+    // Unknown codes give the unknown card (code -1, model "unknown").
+    CardRef CreateByCode(int typeCode) const;
+    // Exact, case-sensitive comparison with the model strings; no match gives the unknown card.
+    CardRef CreateByName(const QString& model) const;
+    // Long name of the model of that code (the unknown card's when the code is not listed).
+    QString GetModelText(int typeCode) const;
+    // Model string of a code ("unknown" when not listed).
+    static QString ModelOf(int typeCode);
+    // The 48 rows in catalogue order; the first is the fallback.
+    static std::span<const CatalogueEntry> Entries();
+};

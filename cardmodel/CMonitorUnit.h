@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// RGB colour of a monitor lamp, independent of any drawing toolkit.
+struct LampColour {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    // The window's own background: lamps without a register show no colour of their own.
+    bool windowBackground = false;
+    bool operator==(const LampColour&) const = default;
+};
+
+// One lamp of a monitor row: text, text colour, background colour.
+struct MonitorLamp {
+    QString text;
+    LampColour textColour;
+    LampColour background;
+};
+
+// The record of one monitor row as the monitor list draws it.
+struct CMonitorUnit {
+    enum Kind : std::int32_t { Nothing = 0, ValueText = 1, BitLamps = 2, Lamps = 3 };
+
+    QString label;
+    std::int32_t kind = Nothing;
+    std::int32_t bitCount = 0;
+    QString valueText;
+    std::int32_t bits = 0;
+    std::int32_t firstBit = 0;
+    std::array<MonitorLamp, 3> lamps;
+
+    // Text and background colours of the lamp colour indexes 0..3.
+    static LampColour LampTextColour(int index);
+    static LampColour LampBackgroundColour(int index);
+};

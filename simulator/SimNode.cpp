@@ -82,7 +82,8 @@ bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::u
         }
         unit.registers[1] = 0;
         unit.registers[2] = static_cast<std::uint16_t>(typeCode);
-        if (unit.registers[90] == 0) {
+        // The firmware version lives in the first unit; later units keep what the image says.
+        if (k == 0 && unit.registers[90] == 0) {
             unit.registers[90] = DefaultVersion;
         }
         m_units[slot + k] = unit;
@@ -594,7 +595,7 @@ bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const Sim
 }
 
 namespace {
-// Channel c of a card: parameter block B(c) and live registers L(c) (Part 2.3 common layout).
+// Channel c of a card: parameter block B(c) and live registers L(c) (common layout).
 int ChannelBase(int c) {
     return 200 * (c / 2) + 20 + 20 * (c % 2);
 }
@@ -641,7 +642,7 @@ SimCardSpec DemoCard(int slot, int typeCode, int span, Family family, int versio
 } // namespace
 
 std::vector<SimCardSpec> DemoCards() {
-    // One card of every family, using all 32 slots (type codes and spans of the Part 2.3 catalogue).
+    // One card of every family, using all 32 slots (type codes and spans of the catalogue).
     return {
         DemoCard(0, 1, 1, Family::AnalogIn, 120),      // VX-A102 voltage/current input
         DemoCard(1, 56, 2, Family::AnalogIn, 120),     // VX-A134 current (CT) input

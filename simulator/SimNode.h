@@ -193,7 +193,7 @@ private:
 // does not fit (the others are still added).
 bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const SimComCardSpec& comCard);
 
-// The built-in demo node: cards of every family (catalogue of Part 2.3) and the given
+// The built-in demo node: cards of every family (the catalogue) and the given
 // communication card (default VX-L10).
 std::vector<SimCardSpec> DemoCards();
 void BuildDemoNode(SimNode& node, const QString& comModel = QStringLiteral("VX-L10"));

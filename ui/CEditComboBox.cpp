@@ -3,6 +3,7 @@
 #include "foundation/CResourceDatabase.h"
 
 #include <QFocusEvent>
+#include <QAbstractItemView>
 #include <QTimer>
 
 CEditComboBox::CEditComboBox(QWidget* parent) : QComboBox(parent) {
@@ -40,8 +41,8 @@ void CEditComboBox::hidePopup() {
 
 void CEditComboBox::focusOutEvent(QFocusEvent* event) {
     QComboBox::focusOutEvent(event);
-    // The open list takes the focus with the popup reason; that is not leaving the box.
-    if (m_open && isVisible() && event->reason() != Qt::PopupFocusReason) {
+    // The open list takes the focus while it is shown; that is not leaving the box.
+    if (m_open && isVisible() && event->reason() != Qt::PopupFocusReason && !view()->isVisible()) {
         Finish(false);
     }
 }

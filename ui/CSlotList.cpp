@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 CSlotList::CSlotList(QWidget* parent) : QTableWidget(parent) {}
 
@@ -55,7 +56,26 @@ void CSlotList::Refill(const CCardSlot& model) {
     while (rowCount() > SlotOrder::Count) {
         removeRow(rowCount() - 1);
     }
+    updateGeometry();
     SetColumnWidths();
+}
+
+QSize CSlotList::minimumSizeHint() const {
+    // The widest caption with its check box, as the item delegate lays them out.
+    int column = 0;
+    for (int row = 0; row < rowCount(); ++row) {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex index = model()->index(row, CaptionColumn);
+        column = std::max(column, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    column += 2 * showGrid() + 6;
+    const int chrome = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+    return QSize(static_cast<int>(column / CaptionColumnFraction) + chrome, 6 * verticalHeader()->defaultSectionSize());
+}
+
+QSize CSlotList::sizeHint() const {
+    return QSize(minimumSizeHint().width(), 16 * verticalHeader()->defaultSectionSize());
 }
 
 bool CSlotList::IsGreyed(int row) const {

@@ -37,6 +37,10 @@ public:
     int SelectedRow() const;
     void SelectRow(int row);
 
+    // Wide enough that the caption column shows the longest caption beside its check box.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

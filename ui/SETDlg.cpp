@@ -171,8 +171,9 @@ void SETDlg::BuildWindow() {
     work->addWidget(m_cardButton, 0, 1);
     work->addWidget(m_slotList, 1, 0);
     work->addWidget(m_grid, 1, 1);
-    work->setColumnStretch(0, 1);
-    work->setColumnStretch(1, 2);
+    // The slot list keeps the width its captions need; the grid takes what is left.
+    work->setColumnStretch(0, 0);
+    work->setColumnStretch(1, 1);
     work->setRowStretch(1, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -200,13 +201,6 @@ void SETDlg::BuildWindow() {
     connect(preferences, &QPushButton::clicked, this, &SETDlg::OnPreferences);
     connect(m_cardButton, &QPushButton::clicked, this, &SETDlg::OnCardButton);
     connect(m_allOnOff, &QCheckBox::clicked, this, &SETDlg::OnAllOnOff);
-
-    // The dialog's size in dialog units of its font (427 x 324), as the starting size.
-    const QFontMetrics metrics = fontMetrics();
-    const int unitX = metrics.averageCharWidth();
-    const int unitY = metrics.height();
-    resize(std::max(minimumSizeHint().width(), 427 * unitX / 4),
-           std::max(minimumSizeHint().height(), 324 * unitY / 8));
 }
 
 void SETDlg::InitDialog() {
@@ -228,6 +222,15 @@ void SETDlg::InitDialog() {
     connect(m_slotList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SETDlg::OnSlotSelectionChanged);
     ApplyLanguage();
+
+    // The starting size: the dialog's 427 x 324 dialog units of its font, widened where the
+    // language's captions make the slot list wide, so that the grid keeps about three fifths.
+    const QFontMetrics metrics = fontMetrics();
+    const int unitX = metrics.averageCharWidth();
+    const int unitY = metrics.height();
+    const int width = std::max({minimumSizeHint().width(), 427 * unitX / 4,
+                                m_slotList->sizeHint().width() * 5 / 2 + 3 * layout()->spacing()});
+    resize(width, std::max(minimumSizeHint().height(), 324 * unitY / 8));
 }
 
 void SETDlg::FillPortBox() {

@@ -162,7 +162,8 @@ void CParameterListCtrl::Refresh(bool rebuild) {
             const QString header = m_card->GetParameterName(k);
             if (group >= GroupCount()) {
                 auto* item = new QTreeWidgetItem(this);
-                item->setFlags(Qt::NoItemFlags);
+                // Enabled, so that its rows are, but never selected.
+                item->setFlags(Qt::ItemIsEnabled);
                 item->setFirstColumnSpanned(true);
                 item->setData(NameColumn, CParameterItemDelegate::GroupRole, true);
                 m_groups.push_back(item);
@@ -458,6 +459,19 @@ void CParameterListCtrl::OnClicked(const QModelIndex& index, bool doubleClick) {
     if (row >= 0) {
         BeginEdit(row);
     }
+}
+
+QModelIndex CParameterListCtrl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    // The cursor moves from row to row; group headings are passed over.
+    QModelIndex index = QTreeWidget::moveCursor(action, modifiers);
+    const bool upwards = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveEnd;
+    while (index.isValid() && index.data(CParameterItemDelegate::GroupRole).toBool()) {
+        index = upwards ? indexAbove(index) : indexBelow(index);
+    }
+    if (!index.isValid()) {
+        return currentIndex();
+    }
+    return index.siblingAtColumn(currentIndex().isValid() ? currentIndex().column() : NameColumn);
 }
 
 void CParameterListCtrl::keyPressEvent(QKeyEvent* event) {

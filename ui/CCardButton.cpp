@@ -39,8 +39,8 @@ void CCardButton::paintEvent(QPaintEvent*) {
     for (const QString& line : lines) {
         elided.append(fontMetrics().elidedText(line, Qt::ElideRight, textRect.width()));
     }
-    painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), elided.join('\n'),
-                         role);
+    painter.drawItemText(textRect, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
+                         elided.join('\n'), role);
 
     if (isEnabled()) {
         QStyleOption indicator;

@@ -2,8 +2,8 @@
 
 #include "foundation/CResourceDatabase.h"
 
-#include <QFocusEvent>
 #include <QAbstractItemView>
+#include <QFocusEvent>
 #include <QTimer>
 
 CEditComboBox::CEditComboBox(QWidget* parent) : QComboBox(parent) {

@@ -63,9 +63,9 @@ void CParEdit::Create(QWidget* owner) {
     m_do8 = new CEditDO8(owner);
     m_do16 = new CEditDO16(owner);
     m_do32 = new CEditDO32(owner);
-    for (CObservable* editor : std::initializer_list<CObservable*>{m_text.data(), m_combo.data(), m_scanMap.data(),
-                                                                    m_do4.data(), m_do8.data(), m_do16.data(),
-                                                                    m_do32.data()}) {
+    for (CObservable* editor :
+         std::initializer_list<CObservable*>{m_text.data(), m_combo.data(), m_scanMap.data(), m_do4.data(),
+                                             m_do8.data(), m_do16.data(), m_do32.data()}) {
         editor->Attach(this);
     }
 }
@@ -86,9 +86,9 @@ CEditBits* CParEdit::BitEditor(int points) const {
 }
 
 void CParEdit::HideAll() {
-    for (QWidget* editor : std::initializer_list<QWidget*>{m_text.data(), m_combo.data(), m_scanMap.data(),
-                                                            m_do4.data(), m_do8.data(), m_do16.data(),
-                                                            m_do32.data()}) {
+    for (QWidget* editor :
+         std::initializer_list<QWidget*>{m_text.data(), m_combo.data(), m_scanMap.data(), m_do4.data(),
+                                         m_do8.data(), m_do16.data(), m_do32.data()}) {
         if (editor != nullptr) {
             editor->hide();
         }

@@ -188,7 +188,8 @@ void CParameterListCtrl::Refresh(bool rebuild) {
             m_rows.push_back(item);
         }
         QTreeWidgetItem* item = m_rows[static_cast<size_t>(row)];
-        if (item->data(NameColumn, Qt::UserRole).toInt() != k || !item->data(NameColumn, Qt::UserRole).isValid()) {
+        if (item->data(NameColumn, Qt::UserRole).toInt() != k ||
+            !item->data(NameColumn, Qt::UserRole).isValid()) {
             item->setData(NameColumn, Qt::UserRole, k);
         }
         SetTextIfChanged(item, NameColumn, m_card->GetParameterName(k));
@@ -223,7 +224,8 @@ void CParameterListCtrl::ApplyRowColours(int row) {
     const int k = DescriptorOfRow(row);
     const QPalette& colours = palette();
     const bool locked = m_card && m_card->IsLocked(k);
-    const QColor text = locked ? colours.color(QPalette::Disabled, QPalette::Text) : colours.color(QPalette::Text);
+    const QColor text =
+        locked ? colours.color(QPalette::Disabled, QPalette::Text) : colours.color(QPalette::Text);
     const QColor window = colours.color(QPalette::Base);
     const bool odd = (row % 2) == 1;
     SetColourIfChanged(item, NameColumn, Qt::ForegroundRole, text);
@@ -302,7 +304,7 @@ bool CParameterListCtrl::HideCellEditors() {
     }
     bool hadFocus = false;
     for (QWidget* editor : std::initializer_list<QWidget*>{m_editHost.DropDown(), m_editHost.TextBox(),
-                                                            m_editHost.ScanMapEditor()}) {
+                                                           m_editHost.ScanMapEditor()}) {
         hadFocus = hadFocus || editor->isAncestorOf(QApplication::focusWidget()) ||
                    editor == QApplication::focusWidget();
         editor->hide();
@@ -464,7 +466,8 @@ void CParameterListCtrl::OnClicked(const QModelIndex& index, bool doubleClick) {
 QModelIndex CParameterListCtrl::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     // The cursor moves from row to row; group headings are passed over.
     QModelIndex index = QTreeWidget::moveCursor(action, modifiers);
-    const bool upwards = action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveEnd;
+    const bool upwards =
+        action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveEnd;
     while (index.isValid() && index.data(CParameterItemDelegate::GroupRole).toBool()) {
         index = upwards ? indexAbove(index) : indexBelow(index);
     }
@@ -505,8 +508,8 @@ void CParameterListCtrl::keyPressEvent(QKeyEvent* event) {
 }
 
 void CParameterListCtrl::keyReleaseEvent(QKeyEvent* event) {
-    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && m_monitorMode && m_spin != nullptr &&
-        m_spin->isVisible()) {
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && m_monitorMode &&
+        m_spin != nullptr && m_spin->isVisible()) {
         if (!event->isAutoRepeat()) {
             m_spin->PressHalf(event->key() == Qt::Key_Left ? -1 : 1, false);
         }

@@ -71,7 +71,8 @@ QSize CSlotList::minimumSizeHint() const {
     }
     column += 2 * showGrid() + 6;
     const int chrome = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
-    return QSize(static_cast<int>(column / CaptionColumnFraction) + chrome, 6 * verticalHeader()->defaultSectionSize());
+    return QSize(static_cast<int>(column / CaptionColumnFraction) + chrome,
+                 6 * verticalHeader()->defaultSectionSize());
 }
 
 QSize CSlotList::sizeHint() const {

@@ -37,8 +37,8 @@ QIcon CVXSETApp::ApplicationIcon() {
         // A base with slot positions, one of them carrying a card.
         const double slotWidth = frame.width() / 6.0;
         for (int i = 0; i < 4; ++i) {
-            const QRectF slot(frame.left() + slotWidth * (0.75 + i * 1.25), frame.top() + frame.height() * 0.22,
-                              slotWidth * 0.9, frame.height() * 0.56);
+            const QRectF slot(frame.left() + slotWidth * (0.75 + i * 1.25),
+                              frame.top() + frame.height() * 0.22, slotWidth * 0.9, frame.height() * 0.56);
             painter.fillRect(slot, i == 1 ? QColor(255, 196, 64) : QColor(230, 238, 248));
         }
         painter.end();

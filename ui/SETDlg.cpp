@@ -41,17 +41,33 @@ constexpr SETDlg::CardChoice IOTable[] = {
     {0, 1, 0}, // empty slot
     {Separator, 0, 0},
     // analog inputs
-    {1, 1, 0}, {10, 2, 0}, {240, 4, 0}, {2, 1, 0}, {12, 2, 0}, {36, 2, 0}, {3, 2, 0}, {201, 4, 0}, {48, 8, 0},
+    {1, 1, 0},
+    {10, 2, 0},
+    {240, 4, 0},
+    {2, 1, 0},
+    {12, 2, 0},
+    {36, 2, 0},
+    {3, 2, 0},
+    {201, 4, 0},
+    {48, 8, 0},
     {Separator, 0, 0},
     // analog outputs
-    {40, 1, 0}, {41, 1, 0}, {222, 2, 0}, {224, 1, 0}, {14, 2, 0}, {225, 2, 0},
+    {40, 1, 0},
+    {41, 1, 0},
+    {222, 2, 0},
+    {224, 1, 0},
+    {14, 2, 0},
+    {225, 2, 0},
     {Separator, 0, 0},
-    {38, 2, 0}, {42, 1, 0},
+    {38, 2, 0},
+    {42, 1, 0},
     {Separator, 0, 0},
     {56, 2, 0},
     {Separator, 0, 0},
     // pulse cards
-    {43, 4, 0}, {205, 4, 0}, {217, 1, 0},
+    {43, 4, 0},
+    {205, 4, 0},
+    {217, 1, 0},
     {Separator, 0, 0},
     // power meter
     {88, 8, 0},
@@ -59,11 +75,29 @@ constexpr SETDlg::CardChoice IOTable[] = {
     {220, 4, 0},
     {Separator, 0, 0},
     // discrete inputs
-    {5, 1, 0}, {32, 1, 0}, {33, 1, 0}, {26, 1, 1}, {27, 1, 0}, {28, 1, 0}, {29, 2, 0},
+    {5, 1, 0},
+    {32, 1, 0},
+    {33, 1, 0},
+    {26, 1, 1},
+    {27, 1, 0},
+    {28, 1, 0},
+    {29, 2, 0},
     {Separator, 0, 0},
     // discrete outputs
-    {6, 1, 0}, {7, 1, 0}, {8, 1, 0}, {64, 1, 0}, {76, 1, 0}, {77, 1, 0}, {16, 1, 1}, {17, 1, 0}, {20, 1, 0},
-    {21, 1, 0}, {22, 1, 0}, {23, 1, 0}, {18, 2, 0}, {24, 2, 0},
+    {6, 1, 0},
+    {7, 1, 0},
+    {8, 1, 0},
+    {64, 1, 0},
+    {76, 1, 0},
+    {77, 1, 0},
+    {16, 1, 1},
+    {17, 1, 0},
+    {20, 1, 0},
+    {21, 1, 0},
+    {22, 1, 0},
+    {23, 1, 0},
+    {18, 2, 0},
+    {24, 2, 0},
     {Separator, 0, 0},
     // temperature controller
     {80, 8, 0},
@@ -104,8 +138,8 @@ SETDlg::SETDlg(std::unique_ptr<CPortListSource> ports, QWidget* parent)
 SETDlg::~SETDlg() = default;
 
 void SETDlg::BuildWindow() {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
 
     // About entry of the window (the help menu); present only when the language names it.
@@ -273,6 +307,11 @@ void SETDlg::ApplyLanguage() {
     RefreshSlots();
 }
 
+void SETDlg::ChangeLanguage(const QString& languageFile) {
+    m_settings.SetLanguageFile(languageFile);
+    ApplyLanguage();
+}
+
 void SETDlg::ApplyTexts() {
     CResourceDatabase& texts = GetResourceDatabase();
     // The framed rows are containers of their own; their controls are labelled like the others.
@@ -323,8 +362,8 @@ QString SETDlg::CardButtonText(const QString& longName) {
 
 void SETDlg::ShowCurrentSlot() {
     const int slot = SlotOrder::SlotAt(m_currentIndex);
-    const bool used = slot == SlotOrder::CommunicationSlot ||
-                      ((m_slots.GetConfiguredScanMap() >> slot) & 1u) != 0;
+    const bool used =
+        slot == SlotOrder::CommunicationSlot || ((m_slots.GetConfiguredScanMap() >> slot) & 1u) != 0;
     const CardRef card = used ? m_slots.GetCard(slot) : nullptr;
     if (card) {
         m_cardButton->setText(CardButtonText(card->GetCardName().GetLongName()));
@@ -379,7 +418,8 @@ QMenu* SETDlg::BuildCardMenu() {
                                      : m_ioFactory.GetModelText(choice.typeCode);
         if (text.isEmpty()) {
             // A language without the model's name: the model string still tells the cards apart.
-            text = communication ? CCOMCardType::ModelOf(choice.typeCode) : CIOCardType::ModelOf(choice.typeCode);
+            text = communication ? CCOMCardType::ModelOf(choice.typeCode)
+                                 : CIOCardType::ModelOf(choice.typeCode);
         }
         QAction* action = m_cardMenu->addAction(text);
         action->setData(CardCommandBase + static_cast<int>(k));
@@ -550,8 +590,9 @@ void SETDlg::ShowAboutBox() {
 void SETDlg::OnPreferences() {
     // With the shared preference dialog: when it hands back another language file, load it and
     // apply its texts (the configuration tool stores nothing):
+    //     CAppSettings chosen = m_settings;
     //     CPreferencesDialog dialog(this);
-    //     if (dialog.ChooseLanguage(m_settings)) { ApplyLanguage(); }
+    //     if (dialog.ChooseLanguage(chosen)) { ChangeLanguage(chosen.GetLanguageFile()); }
 }
 
 void SETDlg::keyPressEvent(QKeyEvent* event) {

@@ -106,6 +106,8 @@ public:
     bool SaveFile(const QString& path);
     // Loads the language file of the settings and applies its texts.
     void ApplyLanguage();
+    // Another language file chosen by the user: loaded and applied at once (nothing is stored).
+    void ChangeLanguage(const QString& languageFile);
     QString GetFileName() const { return m_fileName; }
 
     QComboBox* PortBox() const { return m_portBox; }

@@ -78,12 +78,14 @@ private:
             Number("out16", 25, {.type = ParameterType::Bits16, .isSigned = false}),
             Number("out32", 26, {.type = ParameterType::Bits32, .isSigned = false}),
             [] {
-                ParameterDescriptor row = Number("scan", 28, {.type = ParameterType::SlotSet, .isSigned = false});
+                ParameterDescriptor row =
+                    Number("scan", 28, {.type = ParameterType::SlotSet, .isSigned = false});
                 row.editorMask = -1;
                 return row;
             }(),
             [] {
-                ParameterDescriptor row = Number("ip", 29, {.type = ParameterType::IpAddress, .isSigned = false});
+                ParameterDescriptor row =
+                    Number("ip", 29, {.type = ParameterType::IpAddress, .isSigned = false});
                 row.minimum = 0;
                 row.maximum = 0;
                 row.radix = 0;
@@ -102,11 +104,16 @@ private:
     bool m_report = false;
 };
 
-// A card that spans four slots.
+// A card that spans several slots.
 class WideTestCard : public CCardInterface {
 public:
-    WideTestCard() : CCardInterface(71, {}, {}) { SetModelName(QStringLiteral("VX-TW")); }
-    int GetSlotSpan() const override { return 4; }
+    explicit WideTestCard(int span = 4) : CCardInterface(71, {}, {}), m_span(span) {
+        SetModelName(QStringLiteral("VX-TW"));
+    }
+    int GetSlotSpan() const override { return m_span; }
+
+private:
+    int m_span;
 };
 
 // A communication card whose slot map decides which I/O slots are used.
@@ -123,8 +130,8 @@ private:
         using namespace CardTables;
         static const ParameterTable table = {
             [] {
-                ParameterDescriptor row =
-                    Number("scan", 8, {.type = ParameterType::SlotSet, .defaultValue = -1, .isSigned = false});
+                ParameterDescriptor row = Number(
+                    "scan", 8, {.type = ParameterType::SlotSet, .defaultValue = -1, .isSigned = false});
                 row.editorMask = -1;
                 return row;
             }(),

@@ -33,8 +33,10 @@ public:
             QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/") + QLatin1String(name),
                                 m_dir.filePath(QLatin1String(name))));
         }
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("user")));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, m_dir.filePath(QStringLiteral("system")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           m_dir.filePath(QStringLiteral("user")));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                           m_dir.filePath(QStringLiteral("system")));
         SetLanguageSetting(QStringLiteral("UiTestEnglish.lng"));
         CMessageBox::SetHandler([this](CMessageBox::Kind kind, const QString& text) {
             messages.append({kind, text});
@@ -74,7 +76,8 @@ inline void ChooseFromNextPopup(const QStringList& captions, int depth = 0, int 
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr || !menu->isVisible()) {
         if (tries > 0) {
-            QTimer::singleShot(10, [captions, depth, tries] { ChooseFromNextPopup(captions, depth, tries - 1); });
+            QTimer::singleShot(10,
+                               [captions, depth, tries] { ChooseFromNextPopup(captions, depth, tries - 1); });
         }
         return;
     }
@@ -85,7 +88,8 @@ inline void ChooseFromNextPopup(const QStringList& captions, int depth = 0, int 
         menu->setActiveAction(action);
         if (depth + 1 < captions.size()) {
             QTest::keyClick(menu, Qt::Key_Right);
-            QTimer::singleShot(10, [captions, depth, tries] { ChooseFromNextPopup(captions, depth + 1, tries); });
+            QTimer::singleShot(10,
+                               [captions, depth, tries] { ChooseFromNextPopup(captions, depth + 1, tries); });
         } else {
             QTest::keyClick(menu, Qt::Key_Return);
         }

@@ -9,8 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 
 using Row = GridTestCard::Row;
@@ -121,9 +121,9 @@ int TestParameterGrid::RowOf(int descriptor) const {
 QWidget* TestParameterGrid::OpenEditor() const {
     CParEdit& host = m_grid->EditHost();
     QWidget* open = nullptr;
-    for (QWidget* editor : std::initializer_list<QWidget*>{host.TextBox(), host.DropDown(), host.ScanMapEditor(),
-                                                            host.BitEditor(4), host.BitEditor(8), host.BitEditor(16),
-                                                            host.BitEditor(32)}) {
+    for (QWidget* editor : std::initializer_list<QWidget*>{
+             host.TextBox(), host.DropDown(), host.ScanMapEditor(), host.BitEditor(4), host.BitEditor(8),
+             host.BitEditor(16), host.BitEditor(32)}) {
         if (editor->isVisible()) {
             if (open != nullptr) {
                 return nullptr;
@@ -138,9 +138,9 @@ void TestParameterGrid::rowsFollowTheTable_data() {
     QTest::addColumn<bool>("monitor");
     QTest::addColumn<QList<int>>("descriptors");
     QTest::newRow("configuration: every row but the live-only one")
-        << false
-        << QList<int>{Row::Dipsw, Row::Gain,  Row::Range,  Row::Cut,   Row::Out4, Row::Out8, Row::Out16, Row::Out32,
-                      Row::Scan,  Row::Ip,    Row::Adjust, Row::Empty, Row::Many, Row::Meas, Row::Count32};
+        << false << QList<int>{Row::Dipsw,  Row::Gain,  Row::Range, Row::Cut,  Row::Out4,
+                               Row::Out8,   Row::Out16, Row::Out32, Row::Scan, Row::Ip,
+                               Row::Adjust, Row::Empty, Row::Many,  Row::Meas, Row::Count32};
     QTest::newRow("monitor: live rows only") << true << QList<int>{Row::Live, Row::Adjust};
 }
 
@@ -165,7 +165,8 @@ void TestParameterGrid::namesValuesAndHeadings() {
     QCOMPARE(cut->text(CParameterListCtrl::ValueColumn), QStringLiteral("0.0 (mA)"));
     QCOMPARE(cut->parent(), m_grid->GroupItem(0));
     QCOMPARE(m_grid->RowItem(RowOf(Row::Empty))->parent(), m_grid->GroupItem(1));
-    QCOMPARE(m_grid->RowItem(RowOf(Row::Range))->text(CParameterListCtrl::ValueColumn), QStringLiteral("4 to 20 mA"));
+    QCOMPARE(m_grid->RowItem(RowOf(Row::Range))->text(CParameterListCtrl::ValueColumn),
+             QStringLiteral("4 to 20 mA"));
     // The name column takes 55 % of the width.
     QCOMPARE(m_grid->columnWidth(CParameterListCtrl::NameColumn), int(m_grid->viewport()->width() * 0.55));
 }
@@ -202,9 +203,9 @@ void TestParameterGrid::editorOpensByType() {
     QFETCH(int, descriptor);
     QFETCH(QString, editor);
     CParEdit& host = m_grid->EditHost();
-    const QMap<QString, QWidget*> editors{{"dropdown", host.DropDown()},   {"text", host.TextBox()},
-                                          {"bits4", host.BitEditor(4)},    {"bits8", host.BitEditor(8)},
-                                          {"bits16", host.BitEditor(16)},  {"bits32", host.BitEditor(32)},
+    const QMap<QString, QWidget*> editors{{"dropdown", host.DropDown()},  {"text", host.TextBox()},
+                                          {"bits4", host.BitEditor(4)},   {"bits8", host.BitEditor(8)},
+                                          {"bits16", host.BitEditor(16)}, {"bits32", host.BitEditor(32)},
                                           {"slots", host.ScanMapEditor()}};
     const int row = RowOf(descriptor);
     // A click on the value opens the editor over the value cell.
@@ -243,15 +244,27 @@ void TestParameterGrid::textCommit_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("message");
-    QTest::newRow("accepted with decimals") << int(Row::Cut) << "4.2" << "4.2 (mA)" << "";
-    QTest::newRow("above the limit") << int(Row::Cut) << "12.5" << "0.0 (mA)"
+    QTest::newRow("accepted with decimals") << int(Row::Cut) << "4.2"
+                                            << "4.2 (mA)"
+                                            << "";
+    QTest::newRow("above the limit") << int(Row::Cut) << "12.5"
+                                     << "0.0 (mA)"
                                      << "Low cut must lie between 0.0 and 5.0.";
-    QTest::newRow("not a number with decimals") << int(Row::Cut) << "abc" << "0.0 (mA)"
+    QTest::newRow("not a number with decimals") << int(Row::Cut) << "abc"
+                                                << "0.0 (mA)"
                                                 << "Enter a number with decimals.";
-    QTest::newRow("not a whole number") << int(Row::Gain) << "1x" << "0" << "Enter a whole number.";
-    QTest::newRow("IP address") << int(Row::Ip) << "192.168.0.10" << "192.168.0.10" << "";
-    QTest::newRow("broken IP address") << int(Row::Ip) << "192.168.0" << "0.0.0.0" << "Enter an IP address.";
-    QTest::newRow("32-bit number") << int(Row::Count32) << "70000" << "70000" << "";
+    QTest::newRow("not a whole number") << int(Row::Gain) << "1x"
+                                        << "0"
+                                        << "Enter a whole number.";
+    QTest::newRow("IP address") << int(Row::Ip) << "192.168.0.10"
+                                << "192.168.0.10"
+                                << "";
+    QTest::newRow("broken IP address") << int(Row::Ip) << "192.168.0"
+                                       << "0.0.0.0"
+                                       << "Enter an IP address.";
+    QTest::newRow("32-bit number") << int(Row::Count32) << "70000"
+                                   << "70000"
+                                   << "";
 }
 
 void TestParameterGrid::textCommit() {
@@ -298,7 +311,8 @@ void TestParameterGrid::arrowKeysWalkTheRows_data() {
     QTest::addColumn<int>("to");
     QTest::newRow("Down to the next row") << int(Row::Ip) << int(Qt::Key_Down) << int(Row::Adjust);
     QTest::newRow("Up to the previous row") << int(Row::Adjust) << int(Qt::Key_Up) << int(Row::Ip);
-    QTest::newRow("Down on the last row stays there") << int(Row::Count32) << int(Qt::Key_Down) << int(Row::Count32);
+    QTest::newRow("Down on the last row stays there")
+        << int(Row::Count32) << int(Qt::Key_Down) << int(Row::Count32);
 }
 
 void TestParameterGrid::arrowKeysWalkTheRows() {
@@ -458,8 +472,9 @@ void TestParameterGrid::refreshRewritesOnlyChangedCells() {
         if (roles.isEmpty() || roles.contains(Qt::DisplayRole)) {
             ++textChanges;
             QCOMPARE(change.at(0).toModelIndex().column(), int(CParameterListCtrl::ValueColumn));
-            QCOMPARE(change.at(0).toModelIndex().row(), m_grid->RowItem(RowOf(Row::Gain))->parent()->indexOfChild(
-                                                            m_grid->RowItem(RowOf(Row::Gain))));
+            QCOMPARE(
+                change.at(0).toModelIndex().row(),
+                m_grid->RowItem(RowOf(Row::Gain))->parent()->indexOfChild(m_grid->RowItem(RowOf(Row::Gain))));
         }
     }
     QCOMPARE(textChanges, 1);
@@ -488,8 +503,8 @@ void TestParameterGrid::monitorModeClicksAndSpin() {
     QVERIFY(m_grid->Spin()->isVisible());
     const QRect rowRect = m_grid->visualItemRect(m_grid->RowItem(adjust));
     QCOMPARE(m_grid->Spin()->geometry(),
-             QRect(rowRect.right() + 1 - CParameterListCtrl::SpinWidth, rowRect.top(), CParameterListCtrl::SpinWidth,
-                   rowRect.height()));
+             QRect(rowRect.right() + 1 - CParameterListCtrl::SpinWidth, rowRect.top(),
+                   CParameterListCtrl::SpinWidth, rowRect.height()));
     // The arrow keys press the halves of the spin: one step each, clamped at the limits.
     QTest::keyClick(m_grid, Qt::Key_Left);
     QCOMPARE(m_card->GetValue(Row::Adjust), 4u);

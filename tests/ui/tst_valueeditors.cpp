@@ -236,7 +236,8 @@ void TestValueEditors::slotSetEditorBoxes_data() {
     QTest::addColumn<uint>("mask");
     QTest::addColumn<int>("focusBox");
     QTest::addColumn<uint>("enabled");
-    QTest::newRow("mask -1: every slot usable, focus on slot 0") << 0x00000006u << 0xFFFFFFFFu << 0 << 0xFFFFFFFFu;
+    QTest::newRow("mask -1: every slot usable, focus on slot 0")
+        << 0x00000006u << 0xFFFFFFFFu << 0 << 0xFFFFFFFFu;
     QTest::newRow("set slots outside the mask stay usable") << 0x80000001u << 0x0000FF00u << 8 << 0x8000FF01u;
     QTest::newRow("empty mask: focus on the first usable box") << 0x00000010u << 0u << 4 << 0x00000010u;
 }

@@ -40,7 +40,7 @@ constexpr SETDlg::CardChoice CommunicationTable[] = {
 constexpr SETDlg::CardChoice IOTable[] = {
     {0, 1, 0}, // empty slot
     {Separator, 0, 0},
-    // analog inputs
+    // voltage and current inputs
     {1, 1, 0},
     {10, 2, 0},
     {240, 4, 0},
@@ -59,12 +59,14 @@ constexpr SETDlg::CardChoice IOTable[] = {
     {14, 2, 0},
     {225, 2, 0},
     {Separator, 0, 0},
+    // temperature inputs
     {38, 2, 0},
     {42, 1, 0},
     {Separator, 0, 0},
+    // current transformer input
     {56, 2, 0},
     {Separator, 0, 0},
-    // pulse cards
+    // pulse and frequency
     {43, 4, 0},
     {205, 4, 0},
     {217, 1, 0},
@@ -72,6 +74,7 @@ constexpr SETDlg::CardChoice IOTable[] = {
     // power meter
     {88, 8, 0},
     {Separator, 0, 0},
+    // pulse
     {220, 4, 0},
     {Separator, 0, 0},
     // discrete inputs

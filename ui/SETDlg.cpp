@@ -117,6 +117,8 @@ QString WithoutMnemonic(QString text) {
 QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setProperty(CResourceDatabase::ControlIdProperty, id);
+    // No button is the window's default: Enter acts on the control that has the focus.
+    button->setAutoDefault(false);
     return button;
 }
 
@@ -602,10 +604,13 @@ void SETDlg::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter edits the selected parameter when the grid has the focus; it never closes the
-        // window.
+        // Enter edits the selected parameter when the grid has the focus and presses a button
+        // that has the focus; it never closes the window.
         if (focusWidget() == m_grid) {
             m_grid->BeginEdit(-1);
+        } else if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+                   button != nullptr && button->isEnabled()) {
+            button->animateClick();
         }
         event->accept();
         return;

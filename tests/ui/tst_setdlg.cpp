@@ -112,6 +112,7 @@ private slots:
     void committedEditRefillsTheSlotList();
     void enterAndEscapeNeverClose_data();
     void enterAndEscapeNeverClose();
+    void enterPressesTheFocusedButton();
     void closeEndsWithResultZero();
     void allOnOff();
     void saveAndOpen();
@@ -422,6 +423,21 @@ void TestSETDlg::enterAndEscapeNeverClose() {
         QVERIFY(dialog.isVisible());
     }
     QCOMPARE(dialog.Slots().GetCardAt(1)->GetValue(GridTestCard::Gain), 0u);
+}
+
+void TestSETDlg::enterPressesTheFocusedButton() {
+    TestDialog dialog;
+    Show(dialog);
+    dialog.savePath = m_env->Path(QStringLiteral("by-keyboard.set"));
+    QPushButton* save = dialog.Button(SETDlg::SaveFileId);
+    // No button waits as the window's default.
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        QVERIFY(!button->isDefault());
+    }
+    save->setFocus();
+    QTest::keyClick(save, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(dialog.savePath));
+    QVERIFY(dialog.isVisible());
 }
 
 void TestSETDlg::closeEndsWithResultZero() {

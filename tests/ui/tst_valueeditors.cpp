@@ -44,6 +44,7 @@ private slots:
     void textBoxLosingFocusCancels();
     void dropDownChoiceIsReported();
     void dropDownDismissedCancels();
+    void dropDownClosedByClickElsewhere();
     void bitEditorReportsTickedBoxes_data();
     void bitEditorReportsTickedBoxes();
     void bitEditorKeyboard();
@@ -143,6 +144,22 @@ void TestValueEditors::dropDownDismissedCancels() {
     combo->showPopup();
     QTRY_VERIFY(combo->view()->isVisible());
     QTest::keyClick(combo->view(), Qt::Key_Escape);
+    QTRY_COMPARE(m_owner->results.size(), size_t{1});
+    QCOMPARE(m_owner->results.front().result, int(CParEdit::Cancelled));
+    QVERIFY(!combo->isVisible());
+}
+
+void TestValueEditors::dropDownClosedByClickElsewhere() {
+    CEditComboBox* combo = m_owner->host.DropDown();
+    combo->addItem(QStringLiteral("first"), 1);
+    combo->addItem(QStringLiteral("second"), 2);
+    Open(combo);
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    // A click outside the open list closes it without a choice.
+    QWidget* list = combo->view()->window();
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(list->width() + 50, list->height() + 50));
+    QTRY_VERIFY(!combo->view()->isVisible());
     QTRY_COMPARE(m_owner->results.size(), size_t{1});
     QCOMPARE(m_owner->results.front().result, int(CParEdit::Cancelled));
     QVERIFY(!combo->isVisible());

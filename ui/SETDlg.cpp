@@ -4,10 +4,12 @@
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
 #include "foundation/VersionInfo.h"
+#include "ui/CAboutDlg.h"
 #include "ui/CCardButton.h"
 #include "ui/CDefaultPortListSource.h"
 #include "ui/CMessageBox.h"
 #include "ui/CParameterListCtrl.h"
+#include "ui/CPreferencesDialog.h"
 #include "ui/CSlotList.h"
 #include "ui/CVXSETApp.h"
 
@@ -23,7 +25,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -582,22 +583,18 @@ void SETDlg::OnDownload() {}
 
 void SETDlg::OnMonitor() {}
 
-// ---------------------------------------------------------------------------------------------
-// The shared about box and language preference dialogs connect here.
-// ---------------------------------------------------------------------------------------------
-
 void SETDlg::ShowAboutBox() {
-    // Stand-in until the shared about box is joined: the version line and the copyright.
-    QMessageBox::about(this, WithoutMnemonic(m_aboutAction->text()),
-                       GetProductVersionLine() + QLatin1Char('\n') + GetLegalCopyright());
+    CAboutDlg dialog(this);
+    dialog.exec();
 }
 
 void SETDlg::OnPreferences() {
-    // With the shared preference dialog: when it hands back another language file, load it and
-    // apply its texts (the configuration tool stores nothing):
-    //     CAppSettings chosen = m_settings;
-    //     CPreferencesDialog dialog(this);
-    //     if (dialog.ChooseLanguage(chosen)) { ChangeLanguage(chosen.GetLanguageFile()); }
+    // The chosen language is loaded and applied at once; the configuration tool stores nothing.
+    CAppSettings chosen = m_settings;
+    CPreferencesDialog dialog(this);
+    if (dialog.ChooseLanguage(chosen)) {
+        ChangeLanguage(chosen.GetLanguageFile());
+    }
 }
 
 void SETDlg::keyPressEvent(QKeyEvent* event) {

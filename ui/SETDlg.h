@@ -133,9 +133,10 @@ public slots:
     void OnSaveFile();
     void OnCardButton();
     void OnAllOnOff(bool on);
-    // The about box of the configuration tool.
+    // The about box of the configuration tool (the about entry of the window).
     void ShowAboutBox();
-    // The language preference: another language file, loaded and applied at once.
+    // The language preference (button 1006, hidden in this program): the chosen language file is
+    // loaded and applied at once.
     void OnPreferences();
 
 protected:

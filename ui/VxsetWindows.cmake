@@ -1,6 +1,6 @@
 # The windows of the configuration tool (library vxsetui) and its program VXSET.
 add_library(vxsetui STATIC)
-target_link_libraries(vxsetui PUBLIC vxcore Qt6::Widgets)
+target_link_libraries(vxsetui PUBLIC vxui vxcore Qt6::Widgets)
 target_sources(vxsetui PRIVATE
   CCardButton.cpp
   CCardButton.h

@@ -1,11 +1,13 @@
 #include "UiTestCards.h"
 #include "UiTestEnvironment.h"
+#include "cardmodel/CIOCardType.h"
 #include "ui/CParameterListCtrl.h"
 #include "ui/CSpinControl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -72,6 +74,7 @@ private slots:
     void dropDownCommit();
     void popupMenuChoiceIsCommitted_data();
     void popupMenuChoiceIsCommitted();
+    void powerMeterMeasurementMenu();
     void bitEditorCommit();
     void bitEditorClosesWhenAnotherRowIsClicked();
     void bitEditorEscapeChangesNothing();
@@ -417,6 +420,53 @@ void TestParameterGrid::popupMenuChoiceIsCommitted() {
     QCOMPARE(m_window->notifications, 1);
     // The menu took the place of the drop-down list.
     QVERIFY(!m_grid->EditHost().DropDown()->isVisible());
+}
+
+// Chooses the first entry of the popup that opens next, following the first sub-menus, and
+// records the command of the entry.
+void ChooseFirstEntry(std::shared_ptr<int> command, int tries = 300) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr || !menu->isVisible()) {
+        if (tries > 0) {
+            QTimer::singleShot(10, [command, tries] { ChooseFirstEntry(command, tries - 1); });
+        }
+        return;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        menu->setActiveAction(action);
+        if (action->menu() != nullptr) {
+            QTest::keyClick(menu, Qt::Key_Right);
+            QTimer::singleShot(10, [command, tries] { ChooseFirstEntry(command, tries); });
+        } else {
+            *command = action->data().toInt();
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        return;
+    }
+}
+
+void TestParameterGrid::powerMeterMeasurementMenu() {
+    // The power meter's own measurement menu, with its sub-menus, in place of a drop-down list.
+    const CardRef meter = CIOCardType().CreateByCode(88);
+    m_grid->ShowCard(meter);
+    int row = -1;
+    for (int r = 0; r < m_grid->RowCount() && row < 0; ++r) {
+        MenuNode menu;
+        if (meter->GetPopupMenu(m_grid->DescriptorOfRow(r), menu) && !menu.children.empty()) {
+            row = r;
+        }
+    }
+    QVERIFY(row >= 0);
+    const int k = m_grid->DescriptorOfRow(row);
+    auto command = std::make_shared<int>(-1);
+    QTimer::singleShot(10, [command] { ChooseFirstEntry(command); });
+    m_grid->BeginEdit(row);
+    QVERIFY(*command >= 0);
+    QCOMPARE(int(meter->GetValue(k)), *command);
+    QCOMPARE(m_window->notifications, 1);
 }
 
 void TestParameterGrid::bitEditorCommit() {

@@ -1,8 +1,11 @@
 #include "UiTestCards.h"
 #include "UiTestEnvironment.h"
 #include "foundation/VersionInfo.h"
+#include "support/ModalDriver.h"
+#include "ui/CAboutDlg.h"
 #include "ui/CCardButton.h"
 #include "ui/CParameterListCtrl.h"
+#include "ui/CPreferencesDialog.h"
 #include "ui/CSlotList.h"
 #include "ui/SETDlg.h"
 
@@ -125,6 +128,9 @@ private slots:
     void aboutEntry_data();
     void aboutEntry();
     void missingLanguageFileAtStart();
+    void aboutEntryOpensTheAboutBox();
+    void preferenceChangesTheLanguage_data();
+    void preferenceChangesTheLanguage();
 
 private:
     void Show(SETDlg& dialog);
@@ -611,6 +617,42 @@ void TestSETDlg::missingLanguageFileAtStart() {
     QCOMPARE(dialog.SlotList()->rowCount(), 33);
     dialog.SlotList()->SelectRow(4);
     QCOMPARE(dialog.GetCurrentIndex(), 4);
+}
+
+void TestSETDlg::aboutEntryOpensTheAboutBox() {
+    TestDialog dialog;
+    Show(dialog);
+    ModalDriver<CAboutDlg> driver([](CAboutDlg* about) { about->accept(); });
+    dialog.AboutAction()->trigger();
+    QVERIFY(driver.Acted());
+    QVERIFY(dialog.isVisible());
+}
+
+void TestSETDlg::preferenceChangesTheLanguage_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("upload");
+    QTest::newRow("OK applies the chosen language") << true << "アップロード";
+    QTest::newRow("Cancel keeps the language") << false << "Upload";
+}
+
+void TestSETDlg::preferenceChangesTheLanguage() {
+    QFETCH(bool, confirm);
+    QFETCH(QString, upload);
+    TestDialog dialog;
+    Show(dialog);
+    ModalDriver<CPreferencesDialog> driver([confirm](CPreferencesDialog* preferences) {
+        auto* list = preferences->findChild<QComboBox*>();
+        list->setCurrentIndex(list->findText(QStringLiteral("日本語")));
+        if (confirm) {
+            preferences->accept();
+        } else {
+            preferences->reject();
+        }
+    });
+    dialog.OnPreferences();
+    QVERIFY(driver.Acted());
+    QCOMPARE(dialog.Button(SETDlg::UploadId)->text(), upload);
+    QCOMPARE(m_env->messages.size(), 0);
 }
 
 QTEST_MAIN(TestSETDlg)

@@ -87,12 +87,13 @@ void TestSlotList::refillKeepsTicks() {
 }
 
 void TestSlotList::captionsAndCardNames() {
+    m_slots.SetCard(0, std::make_shared<ComTestCard>());
     m_slots.SetCard(1, std::make_shared<WideTestCard>());
     m_list->Refill(m_slots);
     QCOMPARE(m_list->item(0, CSlotList::CaptionColumn)->text(), QStringLiteral("Comm"));
     QCOMPARE(m_list->item(1, CSlotList::CaptionColumn)->text(), QStringLiteral("Slot 00"));
     QCOMPARE(m_list->item(32, CSlotList::CaptionColumn)->text(), QStringLiteral("Slot 31"));
-    QCOMPARE(m_list->item(0, CSlotList::CardColumn)->text(), QStringLiteral("?"));
+    QCOMPARE(m_list->item(0, CSlotList::CardColumn)->text(), QStringLiteral("TC"));
     QCOMPARE(m_list->item(1, CSlotList::CardColumn)->text(), QStringLiteral("TW"));
     QCOMPARE(m_list->item(5, CSlotList::CardColumn)->text(), QStringLiteral("-"));
     QCOMPARE(m_list->columnWidth(CSlotList::CaptionColumn), int(m_list->viewport()->width() * 0.32));

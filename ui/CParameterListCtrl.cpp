@@ -207,6 +207,8 @@ void CParameterListCtrl::Refresh(bool rebuild) {
         m_groups.pop_back();
     }
     for (QTreeWidgetItem* item : m_groups) {
+        // A heading without rows (all of them filtered out) is not shown.
+        item->setHidden(item->childCount() == 0);
         item->setExpanded(true);
     }
     if (adding) {

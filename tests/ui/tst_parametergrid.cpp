@@ -158,6 +158,9 @@ void TestParameterGrid::rowsFollowTheTable() {
     }
     QCOMPARE(shown, descriptors);
     QCOMPARE(m_grid->GroupCount(), 2);
+    // A heading is shown only with rows under it.
+    QCOMPARE(m_grid->GroupItem(0)->isHidden(), false);
+    QCOMPARE(m_grid->GroupItem(1)->isHidden(), monitor);
 }
 
 void TestParameterGrid::namesValuesAndHeadings() {

@@ -39,6 +39,16 @@ target_sources(vxsetui PRIVATE
   SETDlg.h
 )
 
+# The program icon in the sizes the desktop asks for.
+set(vxset_icon_files "")
+foreach(size 48 128 256)
+  list(APPEND vxset_icon_files "${CMAKE_SOURCE_DIR}/resources/icons/vxset-${size}.png")
+endforeach()
+qt_add_resources(vxsetui vxset_icons PREFIX "/vxset/icons" BASE "${CMAKE_SOURCE_DIR}/resources/icons"
+                 FILES ${vxset_icon_files})
+
 add_executable(VXSET main.cpp)
 target_link_libraries(VXSET PRIVATE vxsetui)
 set_target_properties(VXSET PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VX_VXSET_DIR}")
+# The program reads its language files beside itself.
+add_dependencies(VXSET language_files)

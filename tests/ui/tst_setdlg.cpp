@@ -154,6 +154,7 @@ void TestSETDlg::startUp() {
     TestDialog dialog;
     Show(dialog);
     QCOMPARE(dialog.windowTitle(), GetProductTitle());
+    QVERIFY(!dialog.windowIcon().pixmap(48, 48).isNull());
     QCOMPARE(m_env->messages.size(), 0);
     // Texts of the language file.
     QCOMPARE(dialog.Button(SETDlg::UploadId)->text(), QStringLiteral("Upload"));

@@ -243,6 +243,12 @@ bool CCliApplication::LoadLanguage(const QString& languageOption, QString& failu
 
 CliExitCode CCliApplication::Dispatch(const CCommandLine& line) {
     const CommandInfo* info = FindCommand(m_command);
+    if (info && m_command == QLatin1String("help")) {
+        // Help of a known command was printed before the language was loaded.
+        const QString topic = line.Arguments().value(0);
+        m_command.clear();
+        return UsageError(QStringLiteral("cli.unknowncommand"), {topic});
+    }
     if (!info) {
         const QString command = m_command;
         m_command.clear();

@@ -175,8 +175,17 @@ void CParameterEditor::SetValue(CCardInterface& card, int index, const QString& 
         return;
     }
     std::uint32_t bits = 0;
-    if (row.type == ParameterType::SlotSet && ParseSlotSetText(text, bits)) {
-        card.SetValue(index, static_cast<std::int32_t>(bits));
+    if (row.type == ParameterType::SlotSet) {
+        if (ParseSlotSetText(text, bits)) {
+            card.SetValue(index, static_cast<std::int32_t>(bits));
+            return;
+        }
+        // A plain number would read as a slot in the form above; only a hexadecimal bit set
+        // ("0x...") is taken as a number, so "5" can never mean the slots 0 and 2.
+        if (!text.trimmed().startsWith(QLatin1String("0x"))) {
+            throw CPrivateException(FormatMessageText(QStringLiteral("inpierr")));
+        }
+        card.SetValueText(index, text.trimmed());
         return;
     }
     const int count = BitCount(row.type);

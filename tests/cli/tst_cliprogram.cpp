@@ -1,0 +1,237 @@
+// The vxset-cli program as scripts run it: help, version, usage errors and exit codes, the choice
+// of language, and the commands on configuration files.
+#include "CliTestSupport.h"
+#include "cardmodel/CCardSlot.h"
+#include "cardmodel/CIOCardType.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+class TestCliProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void exitCodes_data();
+    void exitCodes();
+    void languageFromTheSetting();
+    void missingLanguageFileIsAFileError();
+    void showPrintsTheConfiguration();
+    void diffListsTheDifferences();
+    void refusedValueLeavesTheFileUntouched();
+
+private:
+    Result Run(const QStringList& arguments, const QString& program = QString());
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString WriteConfiguration(const QString& name, const std::function<void(CCardSlot&)>& change = {});
+
+    QTemporaryDir m_dir;
+    QString m_program;
+};
+
+void TestCliProgram::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    // The program beside its own language files, as it is installed beside VXSET's.
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("bin"))));
+    m_program = Path(QStringLiteral("bin/vxset-cli"));
+    QVERIFY(QFile::copy(QStringLiteral(VX_CLI_PROGRAM), m_program));
+    QVERIFY(QFile::setPermissions(m_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/CliEnglish.lng"), Path("bin/English.lng")));
+    QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/CliJapanese.lng"), Path("bin/Japanese.lng")));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("home/.config"))));
+    // The test itself builds configuration files with the same core.
+    QVERIFY(LoadCliLanguage(Path(QStringLiteral("bin"))));
+}
+
+Result TestCliProgram::Run(const QStringList& arguments, const QString& program) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("home/.config")));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(program.isEmpty() ? m_program : program, arguments);
+    process.closeWriteChannel();
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return result;
+    }
+    result.code = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QString TestCliProgram::WriteConfiguration(const QString& name,
+                                           const std::function<void(CCardSlot&)>& change) {
+    CCardSlot node;
+    node.Reset();
+    if (change) {
+        change(node);
+    }
+    node.Save(Path(name));
+    return name;
+}
+
+void TestCliProgram::exitCodes_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "Usage: vxset-cli [--lang LANGUAGE] COMMAND"
+                          << "";
+    QTest::newRow("help lists the exit codes") << QStringList{"-h"} << 0 << "  6  cancelled with Ctrl-C"
+                                               << "";
+    QTest::newRow("help of a command")
+        << QStringList{"set", "--help"} << 0 << "Usage: vxset-cli set FILE SLOT KEY VALUE"
+        << "";
+    QTest::newRow("help command") << QStringList{"help", "download"} << 0 << "--dry-run   run the check only"
+                                  << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "vxset-cli 3.22"
+                             << "";
+    QTest::newRow("no command") << QStringList{} << 2 << ""
+                                << "Usage: vxset-cli";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << ""
+                                     << "Unknown command \"frobnicate\".\nSee \"vxset-cli --help\".\n";
+    QTest::newRow("help of an unknown command") << QStringList{"help", "frobnicate"} << 2 << ""
+                                                << "Unknown command \"frobnicate\".";
+    QTest::newRow("missing argument") << QStringList{"show"} << 2 << ""
+                                      << "Missing argument FILE.\nSee \"vxset-cli show --help\".\n";
+    QTest::newRow("second missing argument") << QStringList{"diff", "a.xml"} << 2 << ""
+                                             << "Missing argument FILE2.";
+    QTest::newRow("surplus argument") << QStringList{"show", "a.xml", "b.xml"} << 2 << ""
+                                      << "Unexpected argument \"b.xml\".";
+    QTest::newRow("option of another command") << QStringList{"show", "--port", "COM1", "a.xml"} << 2 << ""
+                                               << "The option --port does not apply to show.";
+    QTest::newRow("unknown option") << QStringList{"show", "--bogus", "a.xml"} << 2 << ""
+                                    << "Unknown option \"--bogus\".";
+    QTest::newRow("unknown language") << QStringList{"--lang", "Klingon", "show", "a.xml"} << 2 << ""
+                                      << "Unknown language \"Klingon\".";
+    QTest::newRow("messages in the chosen language")
+        << QStringList{"--lang", "japanese", "frobnicate"} << 2 << ""
+        << QStringLiteral("コマンド \"frobnicate\" はありません。\n\"vxset-cli --help\" を参照。\n");
+    QTest::newRow("missing file") << QStringList{"show", "missing.xml"} << 3 << ""
+                                  << "missing.xml: Not a configuration file.\n";
+    QTest::newRow("bad slot") << QStringList{"set", "a.xml", "64", "gain", "1"} << 2 << ""
+                              << "\"64\" is not a slot.";
+    QTest::newRow("diff of a missing file") << QStringList{"diff", "missing.xml", "other.xml"} << 3 << ""
+                                            << "missing.xml: Not a configuration file.\n";
+}
+
+void TestCliProgram::exitCodes() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Result result = Run(arguments);
+    QCOMPARE(result.code, code);
+    QVERIFY2(result.out.contains(out), qPrintable(result.out));
+    QVERIFY2(result.err.contains(err), qPrintable(result.err));
+    if (code != 0) {
+        QVERIFY(result.out.isEmpty());
+    }
+}
+
+void TestCliProgram::languageFromTheSetting() {
+    // The tool family's language choice, written by the launcher.
+    const QString settings = Path(QStringLiteral("home/.config/NORVEL/TOOLDECK.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    QFile file(settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Settings]\nDisplayLanguage=Japanese.lng\n");
+    file.close();
+    const Result japanese = Run({QStringLiteral("frobnicate")});
+    const Result english =
+        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("frobnicate")});
+    QFile::remove(settings);
+    QVERIFY2(japanese.err.startsWith(QStringLiteral("コマンド")), qPrintable(japanese.err));
+    QVERIFY2(english.err.startsWith(QStringLiteral("Unknown command")), qPrintable(english.err));
+}
+
+void TestCliProgram::missingLanguageFileIsAFileError() {
+    QTemporaryDir alone;
+    const QString program = alone.filePath(QStringLiteral("vxset-cli"));
+    QVERIFY(QFile::copy(m_program, program));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const Result result = Run({QStringLiteral("show"), QStringLiteral("a.xml")}, program);
+    QCOMPARE(result.code, 3);
+    QVERIFY2(result.err.contains(QStringLiteral("Can't read resource file")), qPrintable(result.err));
+    // Help and version need no language file.
+    QCOMPARE(Run({QStringLiteral("--help")}, program).code, 0);
+    QCOMPARE(Run({QStringLiteral("--version")}, program).code, 0);
+}
+
+void TestCliProgram::showPrintsTheConfiguration() {
+    const QString file = WriteConfiguration(QStringLiteral("show.xml"));
+    const Result table = Run({QStringLiteral("show"), file});
+    QCOMPARE(table.code, 0);
+    QVERIFY2(table.out.startsWith(QStringLiteral("Slot")), qPrintable(table.out));
+    QVERIFY2(table.out.contains(QStringLiteral("\nComm")), qPrintable(table.out));
+    QVERIFY(table.err.isEmpty());
+
+    const Result json = Run({QStringLiteral("show"), QStringLiteral("--json"), file});
+    QCOMPARE(json.code, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out.toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document[QStringLiteral("version")].toString(), QStringLiteral("3.22"));
+    QCOMPARE(document[QStringLiteral("slots")].toArray().size(), 33);
+}
+
+void TestCliProgram::diffListsTheDifferences() {
+    const QString a = WriteConfiguration(QStringLiteral("a.xml"));
+    const QString b = WriteConfiguration(QStringLiteral("b.xml"), [](CCardSlot& node) {
+        node.SetCard(SlotOrder::IndexOf(3), CIOCardType().CreateByName(QStringLiteral("VX-A134")));
+    });
+    const Result same = Run({QStringLiteral("diff"), a, a});
+    QCOMPARE(same.code, 0);
+    QVERIFY(same.out.isEmpty());
+
+    const Result differ = Run({QStringLiteral("diff"), a, b});
+    QCOMPARE(differ.code, 5);
+    QVERIFY2(differ.out.contains(QStringLiteral("Slot 03  Card")), qPrintable(differ.out));
+
+    const Result json = Run({QStringLiteral("diff"), QStringLiteral("--json"), a, b});
+    QCOMPARE(json.code, 5);
+    const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list[0][QStringLiteral("slot")].toInt(), 3);
+    QCOMPARE(list[0][QStringLiteral("key")].toString(), QStringLiteral("type"));
+    QCOMPARE(list[0][QStringLiteral("first")][QStringLiteral("value")].toString(), QStringLiteral("null"));
+}
+
+void TestCliProgram::refusedValueLeavesTheFileUntouched() {
+    const QString file = WriteConfiguration(QStringLiteral("refused.xml"));
+    QFile before(Path(file));
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray content = before.readAll();
+    before.close();
+    const Result result =
+        Run({QStringLiteral("set"), file, QStringLiteral("5"), QStringLiteral("gain"), QStringLiteral("1")});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.contains(QStringLiteral("has no parameter \"gain\"")), qPrintable(result.err));
+    QFile after(Path(file));
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), content);
+}
+
+QTEST_GUILESS_MAIN(TestCliProgram)
+#include "tst_cliprogram.moc"

@@ -489,7 +489,12 @@ void CCardInterface::StepValue(int index, int delta) {
         return;
     }
     const ParameterDescriptor& row = GetDescriptor(index);
-    std::int64_t value = SignExtend16(m_image.Word(row.address)) + delta;
+    std::int64_t value = SignExtend16(m_image.Word(row.address));
+    // An extended word spans -10000 .. 55535: step from the value the grid shows.
+    if (row.type == ParameterType::Number16Extended && value < -10000) {
+        value += 65536;
+    }
+    value += delta;
     if (value < row.minimum) {
         value = row.minimum;
     }

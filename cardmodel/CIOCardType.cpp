@@ -7,6 +7,7 @@
 // analog cards
 // power meters
 // temperature controller
+#include "cardmodel/cards/CCardH702.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ CardRef Instantiate(int typeCode) {
         // power meters
 
         // temperature controller
+    case 80:
+        return std::make_shared<CCardH702>(typeCode);
 
     default:
         return nullptr;

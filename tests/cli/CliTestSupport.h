@@ -16,9 +16,30 @@ public:
     static constexpr int Dipsw = 1, Ch1Range = 3, Ch1Cut = 4, Ch1Gain = 5, Ch2Range = 7, Count = 9, Mask = 10,
                          Trim = 11;
 
-    CliTestCard() : CCardInterface(4321, Table(), {}) { SetModelName(QStringLiteral("VX-T1")); }
+    CliTestCard() : CCardInterface(4321, Table(), Monitor()) { SetModelName(QStringLiteral("VX-T1")); }
 
 private:
+    // A value labelled with the channel's range, 16 input bits, three output bits and a lamp row.
+    static std::span<const MonitorRowDescriptor> Monitor() {
+        using namespace CardTables;
+        static const MonitorTable table = [] {
+            MonitorTable rows = {ValueRow(MonitorRowKind::Scaled16, {20}, {11}, {3}, {2}),
+                                 BitsRow(12, 16, 16), BitsRow(13, 0, 3), MonitorRowDescriptor{}};
+            MonitorRowDescriptor& lamps = rows[3];
+            lamps.kind = MonitorRowKind::Lamps;
+            lamps.valueAddresses[0] = 14;
+            lamps.valueAddresses[1] = 14;
+            lamps.lampMasks[0] = 1;
+            lamps.lampMasks[1] = 2;
+            lamps.lampKeys[0][0] = "run";
+            lamps.lampKeys[0][1] = "stop";
+            lamps.lampKeys[1][0] = "alarm";
+            lamps.lampKeys[1][1] = "ok";
+            return rows;
+        }();
+        return table;
+    }
+
     static std::span<const ParameterDescriptor> Table() {
         using namespace CardTables;
         static const ParameterTable table = {

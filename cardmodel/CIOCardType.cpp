@@ -6,6 +6,8 @@
 // discrete and pulse cards
 // analog cards
 // power meters
+#include "cardmodel/cards/CCardE801.h"
+#include "cardmodel/cards/CCardE802.h"
 // temperature controller
 #include "cardmodel/cards/CCardH702.h"
 
@@ -34,6 +36,10 @@ CardRef Instantiate(int typeCode) {
         // analog cards
 
         // power meters
+    case 88:
+        return std::make_shared<CCardE801>(typeCode);
+    case 209:
+        return std::make_shared<CCardE802>(typeCode);
 
         // temperature controller
     case 80:

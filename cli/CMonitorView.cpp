@@ -32,7 +32,8 @@ QJsonObject CMonitorView::RowJson(const CMonitorUnit& unit) {
         object.insert(QStringLiteral("value"), unit.valueText);
         break;
     case CMonitorUnit::BitLamps:
-        object.insert(QStringLiteral("bits"), static_cast<qint64>(unit.bits));
+        // The register word as an unsigned number: bit i is lamp number first + i + 1.
+        object.insert(QStringLiteral("bits"), static_cast<qint64>(static_cast<std::uint16_t>(unit.bits)));
         object.insert(QStringLiteral("first"), unit.firstBit);
         object.insert(QStringLiteral("count"), unit.bitCount);
         break;

@@ -114,7 +114,8 @@ void CParameterEditor::CollectMenu(const MenuNode& node, const QString& path, QS
         const QString childPath = path.isEmpty() ? child.caption : path + u'/' + child.caption;
         if (!child.children.empty()) {
             CollectMenu(child, childPath, texts, values);
-        } else if (child.command != 0) {
+        } else {
+            // Every entry that is neither a separator nor a sub-menu is a choice, 0 included.
             texts << childPath;
             // A menu command carries the value in its low 16 bits.
             values << (child.command & 0xFFFF);

@@ -96,7 +96,7 @@ void TestCliMonitor::cycle() {
     QCOMPARE(rows.size(), 4);
     QCOMPARE(rows[0][QStringLiteral("label")].toString(), QStringLiteral("4 to 20 mA"));
     QCOMPARE(rows[0][QStringLiteral("value")].toString(), QStringLiteral("4.000 (mA)"));
-    QCOMPARE(rows[1][QStringLiteral("bits")].toInteger(), qint64(std::int16_t(0x8001)));
+    QCOMPARE(rows[1][QStringLiteral("bits")].toInteger(), qint64(0x8001));
     QCOMPARE(rows[1][QStringLiteral("first")].toInt(), 16);
     QCOMPARE(rows[1][QStringLiteral("count")].toInt(), 16);
     QCOMPARE(rows[3][QStringLiteral("lamps")].toArray(), (QJsonArray{"RUN", "OK", ""}));

@@ -3,6 +3,15 @@
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/cards/CCardUnknown.h"
 // communication cards
+#include "cardmodel/cards/CCardL10.h"
+#include "cardmodel/cards/CCardL20.h"
+#include "cardmodel/cards/CCardL21.h"
+#include "cardmodel/cards/CCardL30.h"
+#include "cardmodel/cards/CCardL31.h"
+#include "cardmodel/cards/CCardL40.h"
+#include "cardmodel/cards/CCardL41.h"
+#include "cardmodel/cards/CCardL42.h"
+#include "cardmodel/cards/CCardL50.h"
 
 namespace {
 
@@ -14,6 +23,24 @@ constexpr CatalogueEntry Catalogue[] = {
 CardRef Instantiate(int typeCode) {
     switch (typeCode) {
         // communication cards
+    case 0:
+        return std::make_shared<CCardL10>(typeCode);
+    case 3:
+        return std::make_shared<CCardL20>(typeCode);
+    case 4:
+        return std::make_shared<CCardL21>(typeCode);
+    case 8:
+        return std::make_shared<CCardL30>(typeCode);
+    case 9:
+        return std::make_shared<CCardL31>(typeCode);
+    case 12:
+        return std::make_shared<CCardL40>(typeCode);
+    case 13:
+        return std::make_shared<CCardL41>(typeCode);
+    case 14:
+        return std::make_shared<CCardL42>(typeCode);
+    case 15:
+        return std::make_shared<CCardL50>(typeCode);
 
     default:
         return nullptr;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,38 @@ bool ParseInteger(const QString& text, int base, bool isSigned, std::int64_t& re
         return false;
     }
     result = static_cast<std::int64_t>(value);
+    return true;
+}
+
+// Parses a floating-point number as strtod does in the C locale: leading blanks, a sign, decimal
+// digits with a point and an exponent, or "0x" and hexadecimal digits. Typed values always use the
+// point, whatever decimal mark the program's numeric locale has. ok only when the whole text was
+// used and the value is finite and within the range of a double.
+bool ParseDouble(const QByteArray& bytes, double& result) {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r'))) {
+        ++p;
+    }
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::chars_format format = std::chars_format::general;
+    if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+        format = std::chars_format::hex;
+        p += 2;
+    }
+    if (p == end || *p == '+' || *p == '-') {
+        return false;
+    }
+    double value = 0.0;
+    const auto [stop, error] = std::from_chars(p, end, value, format);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) {
+        return false;
+    }
+    result = negative ? -value : value;
     return true;
 }
 
@@ -420,13 +453,8 @@ std::int64_t CCardInterface::ParseValueText(int index, const QString& text) cons
     const ParameterDescriptor& row = GetDescriptor(index);
     const int decimals = GetDecimals(index);
     if (decimals > 0) {
-        const QByteArray bytes = text.toLatin1();
-        const char* begin = bytes.constData();
-        char* end = nullptr;
-        errno = 0;
-        double value = bytes.isEmpty() ? 0.0 : std::strtod(begin, &end);
-        if (bytes.isEmpty() || end == begin || *end != '\0' || bytes.contains('\0') || errno == ERANGE ||
-            !std::isfinite(value)) {
+        double value = 0.0;
+        if (!ParseDouble(text.toLatin1(), value)) {
             Raise(QStringLiteral("inperr"));
         }
         value = std::clamp(value, -3.4028234663852886e38, 3.4028234663852886e38);

@@ -4,6 +4,30 @@
 #include "cardmodel/cards/CCardNULL.h"
 #include "cardmodel/cards/CCardUnknown.h"
 // discrete and pulse cards
+#include "cardmodel/cards/CCardB401.h"
+#include "cardmodel/cards/CCardB411.h"
+#include "cardmodel/cards/CCardB412.h"
+#include "cardmodel/cards/CCardB413.h"
+#include "cardmodel/cards/CCardB421.h"
+#include "cardmodel/cards/CCardB422.h"
+#include "cardmodel/cards/CCardB431.h"
+#include "cardmodel/cards/CCardB501.h"
+#include "cardmodel/cards/CCardB502.h"
+#include "cardmodel/cards/CCardB503.h"
+#include "cardmodel/cards/CCardB504.h"
+#include "cardmodel/cards/CCardB511.h"
+#include "cardmodel/cards/CCardB512.h"
+#include "cardmodel/cards/CCardB513.h"
+#include "cardmodel/cards/CCardB514.h"
+#include "cardmodel/cards/CCardB515.h"
+#include "cardmodel/cards/CCardB516.h"
+#include "cardmodel/cards/CCardB521.h"
+#include "cardmodel/cards/CCardB522.h"
+#include "cardmodel/cards/CCardB531.h"
+#include "cardmodel/cards/CCardB532.h"
+#include "cardmodel/cards/CCardP601.h"
+#include "cardmodel/cards/CCardP602.h"
+#include "cardmodel/cards/CCardP611.h"
 // analog cards
 // power meters
 #include "cardmodel/cards/CCardE801.h"
@@ -32,6 +56,54 @@ CardRef Instantiate(int typeCode) {
     case 0:
         return std::make_shared<CCardNULL>(typeCode);
         // discrete and pulse cards
+    case 5:
+        return std::make_shared<CCardB401>(typeCode);
+    case 27:
+        return std::make_shared<CCardB411>(typeCode);
+    case 26:
+        return std::make_shared<CCardB412>(typeCode);
+    case 28:
+        return std::make_shared<CCardB413>(typeCode);
+    case 32:
+        return std::make_shared<CCardB421>(typeCode);
+    case 33:
+        return std::make_shared<CCardB422>(typeCode);
+    case 29:
+        return std::make_shared<CCardB431>(typeCode);
+    case 6:
+        return std::make_shared<CCardB501>(typeCode);
+    case 7:
+        return std::make_shared<CCardB502>(typeCode);
+    case 8:
+        return std::make_shared<CCardB503>(typeCode);
+    case 64:
+        return std::make_shared<CCardB504>(typeCode);
+    case 16:
+        return std::make_shared<CCardB511>(typeCode);
+    case 17:
+        return std::make_shared<CCardB512>(typeCode);
+    case 20:
+        return std::make_shared<CCardB513>(typeCode);
+    case 21:
+        return std::make_shared<CCardB514>(typeCode);
+    case 22:
+        return std::make_shared<CCardB515>(typeCode);
+    case 23:
+        return std::make_shared<CCardB516>(typeCode);
+    case 76:
+        return std::make_shared<CCardB521>(typeCode);
+    case 77:
+        return std::make_shared<CCardB522>(typeCode);
+    case 18:
+        return std::make_shared<CCardB531>(typeCode);
+    case 24:
+        return std::make_shared<CCardB532>(typeCode);
+    case 43:
+        return std::make_shared<CCardP601>(typeCode);
+    case 205:
+        return std::make_shared<CCardP602>(typeCode);
+    case 220:
+        return std::make_shared<CCardP611>(typeCode);
 
         // analog cards
 

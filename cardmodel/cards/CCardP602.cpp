@@ -1,0 +1,3 @@
+#include "cardmodel/cards/CCardP602.h"
+
+CCardP602::CCardP602(int typeCode) : CPulseCounterCard(typeCode) {}

@@ -367,12 +367,13 @@ CliExitCode CCliApplication::Set(const CCommandLine& line) {
             throw CPrivateException(FormatMessageText(QStringLiteral("cli.unknownparameter"),
                                                       {caption, QString(), line.Arguments()[2]}));
         }
-        index = CParameterEditor::FindRow(*card, caption, line.Arguments()[2]);
         // Saving empties the I/O slots that the scan map leaves out, so a change there would be
         // lost while the command reported success.
-        if (slot != SlotOrder::CommunicationSlot && (node.GetConfiguredScanMap() & (1U << slot)) == 0) {
+        if (slot != SlotOrder::CommunicationSlot && card->GetTypeCode() != 0 &&
+            (node.GetConfiguredScanMap() & (1U << slot)) == 0) {
             throw CPrivateException(FormatMessageText(QStringLiteral("cli.slotnotscanned"), {caption}));
         }
+        index = CParameterEditor::FindRow(*card, caption, line.Arguments()[2]);
         CParameterEditor::SetValue(*card, index, line.Arguments()[3]);
     } catch (const CPrivateException& error) {
         return Fail(CliExitCode::Usage, error.message());

@@ -31,7 +31,10 @@ private slots:
     void missingLanguageFileIsAFileError();
     void showPrintsTheConfiguration();
     void diffListsTheDifferences();
-    void refusedValueLeavesTheFileUntouched();
+    void setChangesOneParameter();
+    void setRefused_data();
+    void setRefused();
+    void newScanMapEmptiesSlotsAndSaysSo();
 
 private:
     Result Run(const QStringList& arguments, const QString& program = QString());
@@ -218,19 +221,84 @@ void TestCliProgram::diffListsTheDifferences() {
     QCOMPARE(list[0][QStringLiteral("first")][QStringLiteral("value")].toString(), QStringLiteral("null"));
 }
 
-void TestCliProgram::refusedValueLeavesTheFileUntouched() {
-    const QString file = WriteConfiguration(QStringLiteral("refused.xml"));
+void TestCliProgram::setChangesOneParameter() {
+    const QString file = WriteConfiguration(QStringLiteral("set.xml"));
+    const Result table = Run({QStringLiteral("set"), file, QStringLiteral("63"), QStringLiteral("timeout"),
+                              QStringLiteral("2.5")});
+    QCOMPARE(table.code, 0);
+    QCOMPARE(table.out,
+             QStringLiteral("Slot  Card  Parameter       Value\nComm  L10   RTU / Time-out  2.5 (s)\n"));
+    QVERIFY(table.err.isEmpty());
+
+    const Result json = Run({QStringLiteral("set"), QStringLiteral("--json"), file, QStringLiteral("63"),
+                             QStringLiteral("scan"), QStringLiteral("0-7")});
+    QCOMPARE(json.code, 0);
+    const QJsonObject row = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(row[QStringLiteral("slot")].toInt(), 63);
+    QCOMPARE(row[QStringLiteral("key")].toString(), QStringLiteral("scan"));
+    QCOMPARE(row[QStringLiteral("value")].toInt(), 0xFF);
+    QCOMPARE(row[QStringLiteral("text")].toString(), QStringLiteral("0-7"));
+
+    // Both changes are in the file.
+    CCardSlot node;
+    node.Load(Path(file));
+    const CardRef com = node.GetCard(63);
+    QCOMPARE(com->GetValueText(1), QStringLiteral("2.5"));
+    QCOMPARE(com->GetValueText(3), QStringLiteral("0-7"));
+}
+
+void TestCliProgram::setRefused_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("card's own limit") << QStringList{"63", "timeout", "0.1"}
+                                      << "Time-out: the value must be 0.0 or lie between 0.2 and 3200.0.\n";
+    QTest::newRow("not a number") << QStringList{"63", "timeout", "fast"} << "Not a number.\n";
+    QTest::newRow("empty slot") << QStringList{"5", "gain", "1"}
+                                << "Slot 05 (null) has no parameter \"gain\".\n";
+    QTest::newRow("slot outside the scan map")
+        << QStringList{"31", "mode", "1"} << "Slot 31 is outside the scan map.\n";
+}
+
+void TestCliProgram::setRefused() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const QString file = WriteConfiguration(QStringLiteral("refused.xml"), [](CCardSlot& node) {
+        node.SetCard(SlotOrder::IndexOf(31), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
+    });
+    // A file edited by hand: slot 31 carries a card but lies outside the scan map (slots 0-30).
     QFile before(Path(file));
-    QVERIFY(before.open(QIODevice::ReadOnly));
-    const QByteArray content = before.readAll();
+    QVERIFY(before.open(QIODevice::ReadWrite));
+    QByteArray content = before.readAll();
+    const QByteArray scan = "<parameter item=\"8\">-1</parameter>";
+    QVERIFY(content.contains(scan));
+    content.replace(scan, "<parameter item=\"8\">2147483647</parameter>");
+    before.resize(0);
+    before.write(content);
     before.close();
-    const Result result =
-        Run({QStringLiteral("set"), file, QStringLiteral("5"), QStringLiteral("gain"), QStringLiteral("1")});
+
+    const Result result = Run(QStringList{QStringLiteral("set"), file} + arguments);
     QCOMPARE(result.code, 2);
-    QVERIFY2(result.err.contains(QStringLiteral("has no parameter \"gain\"")), qPrintable(result.err));
+    QCOMPARE(result.err, message);
+    QVERIFY(result.out.isEmpty());
     QFile after(Path(file));
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), content);
+}
+
+void TestCliProgram::newScanMapEmptiesSlotsAndSaysSo() {
+    const QString file = WriteConfiguration(QStringLiteral("scan.xml"), [](CCardSlot& node) {
+        node.SetCard(SlotOrder::IndexOf(2), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
+        node.SetCard(SlotOrder::IndexOf(5), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
+    });
+    const Result result = Run(
+        {QStringLiteral("set"), file, QStringLiteral("63"), QStringLiteral("scan"), QStringLiteral("0-3")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.err, QStringLiteral("Slot 05 was saved empty.\n"));
+    CCardSlot node;
+    node.Load(Path(file));
+    QCOMPARE(node.GetCard(2)->GetModelName(), QStringLiteral("VX-B401"));
+    QCOMPARE(node.GetCard(5)->GetModelName(), QStringLiteral("null"));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

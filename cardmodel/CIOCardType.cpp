@@ -29,6 +29,24 @@
 #include "cardmodel/cards/CCardP602.h"
 #include "cardmodel/cards/CCardP611.h"
 // analog cards
+#include "cardmodel/cards/CCardA102.h"
+#include "cardmodel/cards/CCardA104.h"
+#include "cardmodel/cards/CCardA108.h"
+#include "cardmodel/cards/CCardA112.h"
+#include "cardmodel/cards/CCardA114.h"
+#include "cardmodel/cards/CCardA115.h"
+#include "cardmodel/cards/CCardA118.h"
+#include "cardmodel/cards/CCardA124.h"
+#include "cardmodel/cards/CCardA126.h"
+#include "cardmodel/cards/CCardA134.h"
+#include "cardmodel/cards/CCardA144.h"
+#include "cardmodel/cards/CCardA152.h"
+#include "cardmodel/cards/CCardA161.h"
+#include "cardmodel/cards/CCardQ202.h"
+#include "cardmodel/cards/CCardQ204.h"
+#include "cardmodel/cards/CCardQ205.h"
+#include "cardmodel/cards/CCardQ212.h"
+#include "cardmodel/cards/CCardQ214.h"
 // power meters
 #include "cardmodel/cards/CCardE801.h"
 #include "cardmodel/cards/CCardE802.h"
@@ -106,6 +124,44 @@ CardRef Instantiate(int typeCode) {
         return std::make_shared<CCardP611>(typeCode);
 
         // analog cards
+    case 1:
+        return std::make_shared<CCardA102>(typeCode);
+    case 2:
+        return std::make_shared<CCardA112>(typeCode);
+    case 10:
+        return std::make_shared<CCardA104>(typeCode);
+    case 12:
+        return std::make_shared<CCardA114>(typeCode);
+    case 36:
+        return std::make_shared<CCardA115>(typeCode);
+    case 240:
+        return std::make_shared<CCardA108>(typeCode);
+    case 201:
+        return std::make_shared<CCardA118>(typeCode);
+    case 3:
+        return std::make_shared<CCardA124>(typeCode);
+    case 48:
+        return std::make_shared<CCardA126>(typeCode);
+    case 56:
+        return std::make_shared<CCardA134>(typeCode);
+    case 38:
+        return std::make_shared<CCardA144>(typeCode);
+    case 42:
+        return std::make_shared<CCardA152>(typeCode);
+    case 217:
+        return std::make_shared<CCardA161>(typeCode);
+    case 224:
+        return std::make_shared<CCardQ202>(typeCode);
+    case 14:
+        return std::make_shared<CCardQ204>(typeCode);
+    case 225:
+        return std::make_shared<CCardQ205>(typeCode);
+    case 40:
+        return std::make_shared<CCardQ212>(typeCode);
+    case 41:
+        return std::make_shared<CCardQ212>(typeCode);
+    case 222:
+        return std::make_shared<CCardQ214>(typeCode);
 
         // power meters
     case 88:

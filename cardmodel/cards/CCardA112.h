@@ -1,0 +1,9 @@
+#pragma once
+
+#include "cardmodel/cards/CAnalogRangeCard.h"
+
+// Two-channel current input.
+class CCardA112 : public CAnalogRangeCard {
+public:
+    explicit CCardA112(int typeCode = 2);
+};

@@ -1,0 +1,40 @@
+#include "cardmodel/cards/CCardQ212.h"
+
+using namespace AnalogTables;
+using namespace CardTables;
+
+namespace {
+
+constexpr ChannelShape Shape{
+    .channels = 2,
+    .rangeMaximum = 0,
+    .baseType = ParameterType::Number16,
+    .baseMinimum = 0,
+    .baseMaximum = 2000,
+    .zeroBaseDefault = 0,
+    .fullBaseDefault = 2000,
+    .unitCode = Units::Milliampere,
+    .headFlags = DipGoverned,
+    .extras = ChannelExtras::OutputOnError,
+};
+
+constexpr AnalogRange Ranges[] = {
+    {.lowest = 0, .highest = 2000, .unitCode = Units::Milliampere}, // range 0: 0.00 to 20.00 mA
+};
+
+constexpr AnalogCardAnswers Answers{
+    .slotSpan = 1, .signedOutputCount = 2, .outputWordBits = 32, .dipSwitchLabel = "SW2-8"};
+
+const ParameterTable& Parameters() {
+    static const ParameterTable table = BuildParameters(Shape, {Tmout(), Errprc(), Dipsw()});
+    return table;
+}
+
+const MonitorTable& Monitor() {
+    static const MonitorTable table = BuildMonitor(Shape);
+    return table;
+}
+
+} // namespace
+
+CCardQ212::CCardQ212(int typeCode) : CAnalogRangeCard(typeCode, Parameters(), Monitor(), Answers, Ranges) {}

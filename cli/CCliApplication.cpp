@@ -195,7 +195,7 @@ int CCliApplication::Run(const QStringList& words) {
         }
         // An unknown command: reported below in the chosen language.
     }
-    if (line.Has(QStringLiteral("version")) && m_command.isEmpty()) {
+    if (line.Has(QStringLiteral("version"))) {
         m_console.Write(QStringLiteral("vxset-cli %1\n%2\n")
                             .arg(ProgramIdentity::Current().productVersion, GetLegalCopyright()));
         return ToInt(CliExitCode::Success);

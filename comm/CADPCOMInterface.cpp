@@ -1,0 +1,272 @@
+#include "comm/CADPCOMInterface.h"
+
+#include "comm/CModbusCRC.h"
+#include "foundation/CPrivateException.h"
+
+#include <exception>
+
+namespace {
+constexpr char Stx = 0x02;
+constexpr char Etx = 0x03;
+constexpr char Cr = 0x0D;
+constexpr unsigned char ReadFunction = 0x03;
+constexpr unsigned char WriteFunction = 0x10;
+constexpr unsigned char ReadEcho = 0x83;
+constexpr unsigned char WriteEcho = 0x90;
+constexpr unsigned char RedundantStatus = 0x36;
+constexpr qsizetype MaxInnerText = 1023;
+
+inline unsigned char Byte(const QByteArray& data, qsizetype index) {
+    return static_cast<unsigned char>(data.at(index));
+}
+} // namespace
+
+CADPCOMInterface::CADPCOMInterface() {
+    settings.LoadPortSettings();
+}
+
+CADPCOMInterface::~CADPCOMInterface() = default;
+
+void CADPCOMInterface::Connect() {
+    serial.Open(settings);
+    serial.SetReadTimeout(AnswerTimeoutMs);
+}
+
+void CADPCOMInterface::Disconnect() {
+    serial.Close();
+}
+
+void CADPCOMInterface::RequestCancel() {
+    cancelRequested.store(true);
+    serial.CancelIo();
+}
+
+void CADPCOMInterface::ThrowIfCancelled() const {
+    if (cancelRequested.load()) {
+        throw CPrivateException();
+    }
+}
+
+void CADPCOMInterface::ThrowKey(const char* key) const {
+    throw CPrivateException(FormatMessageText(QString::fromLatin1(key)));
+}
+
+QByteArray CADPCOMInterface::BuildFrame(const QByteArray& payload) {
+    QByteArray frame;
+    frame.reserve(payload.size() + 5);
+    frame.append(Stx);
+    frame.append(static_cast<char>(payload.size() & 0xFF));
+    frame.append(payload);
+    frame.append(Etx);
+    CModbusCRC crc;
+    crc.Update(frame);
+    frame.append(static_cast<char>(crc.GetLow()));
+    frame.append(static_cast<char>(crc.GetHigh()));
+    return frame;
+}
+
+QByteArray CADPCOMInterface::ReadMultipleRequest(int address, int firstRegister, int count) {
+    QByteArray payload;
+    payload.append(static_cast<char>(address & 0xFF));
+    payload.append(static_cast<char>(ReadFunction));
+    payload.append(static_cast<char>(firstRegister & 0xFF));
+    payload.append(static_cast<char>(count & 0xFF));
+    return payload;
+}
+
+QByteArray CADPCOMInterface::WriteMultipleRequest(int address, int firstRegister, int count,
+                                                  const std::uint16_t* values) {
+    QByteArray payload;
+    payload.append(static_cast<char>(address & 0xFF));
+    payload.append(static_cast<char>(WriteFunction));
+    payload.append(static_cast<char>(firstRegister & 0xFF));
+    payload.append(static_cast<char>(count & 0xFF));
+    for (int k = 0; k < count; ++k) {
+        payload.append(static_cast<char>(values[k] >> 8));
+        payload.append(static_cast<char>(values[k] & 0xFF));
+    }
+    return payload;
+}
+
+QByteArray CADPCOMInterface::ReadItemRequest(int address, int item) {
+    QByteArray payload;
+    payload.append(static_cast<char>(address & 0xFF));
+    payload.append('I');
+    payload.append(static_cast<char>('0' + ((item / 10) % 10 + 10) % 10));
+    payload.append(static_cast<char>('0' + (item % 10 + 10) % 10));
+    payload.append(Cr);
+    return payload;
+}
+
+QByteArray CADPCOMInterface::TextCommandRequest(int address, const QString& text) {
+    QByteArray payload;
+    payload.append(static_cast<char>(address & 0xFF));
+    // The first byte of each character's form in the 8-bit code page (Latin-1; others become '?').
+    for (const QChar c : text) {
+        payload.append(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '?');
+    }
+    payload.append(Cr);
+    return payload;
+}
+
+void CADPCOMInterface::SendFrame(const QByteArray& payload) {
+    ThrowIfCancelled();
+    const QByteArray frame = BuildFrame(payload);
+    serial.Purge(CSerialIO::PurgeAll);
+    serial.Write(frame.constData(), static_cast<int>(frame.size()));
+}
+
+QByteArray CADPCOMInterface::ReceiveFrame() {
+    serial.SetReadTimeout(AnswerTimeoutMs);
+    ThrowIfCancelled();
+    char header[2] = {0, 0};
+    if (serial.Read(header, 2) < 2) {
+        ThrowKey("adpcom.timeout");
+    }
+    if (header[0] != Stx) {
+        ThrowKey("adpcom.invres");
+    }
+    const int length = static_cast<unsigned char>(header[1]);
+    ThrowIfCancelled();
+    QByteArray block(length + 3, '\0');
+    if (serial.Read(block.data(), length + 3) < length + 3) {
+        ThrowKey("adpcom.timeout");
+    }
+    if (block.at(length) != Etx) {
+        ThrowKey("adpcom.invres");
+    }
+    CModbusCRC crc;
+    crc.Update(reinterpret_cast<const std::uint8_t*>(header), 2);
+    crc.Update(block);
+    if (crc.GetValue() != 0) {
+        ThrowKey("adpcom.crcerr");
+    }
+    return block.left(length);
+}
+
+void CADPCOMInterface::CheckAnswerHeader(int address, const QByteArray& answer, bool text) const {
+    if (answer.size() < 2) {
+        return;
+    }
+    if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF)) {
+        ThrowKey("adpcom.invres");
+    }
+    const unsigned char status = Byte(answer, 1);
+    if (status == RedundantStatus) {
+        ThrowKey("adpcom.redundantfail");
+    }
+    if (status != 0) {
+        throw CPrivateException(FormatMessageText(QStringLiteral("adpcom.errcode"), {static_cast<long long>(status)}));
+    }
+    if (text && Byte(answer, answer.size() - 1) != static_cast<unsigned char>(Cr)) {
+        ThrowKey("adpcom.invres");
+    }
+}
+
+QString CADPCOMInterface::AnswerText(const QByteArray& answer) const {
+    QByteArray bytes = answer.mid(2, answer.size() - 3);
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0) {
+        bytes.truncate(zero);
+    }
+    return QString::fromLatin1(bytes);
+}
+
+void CADPCOMInterface::Fail(const char* operation, int address, int number, int count, const QString& inner) const {
+    const QString text = FormatMessageText(QStringLiteral("adpcom.comfail"),
+                                           {QString::fromLatin1(operation), static_cast<long long>(address),
+                                            static_cast<long long>(number), static_cast<long long>(count),
+                                            inner.left(MaxInnerText)});
+    ThrowIfCancelled();
+    throw CPrivateException(text);
+}
+
+void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, std::uint16_t* destination) {
+    try {
+        SendFrame(ReadMultipleRequest(address, firstRegister, count));
+        const QByteArray answer = ReceiveFrame();
+        CheckAnswerHeader(address, answer, false);
+        if (answer.size() != 6 + 2 * static_cast<qsizetype>(count)) {
+            ThrowKey("adpcom.invres");
+        }
+        if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) || Byte(answer, 1) != 0 ||
+            Byte(answer, 2) != ReadEcho || Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
+            Byte(answer, 4) != static_cast<unsigned char>(count & 0xFF)) {
+            ThrowKey("adpcom.invres");
+        }
+        if (Byte(answer, 5) != 0) {
+            ThrowKey("adpcom.adpfail");
+        }
+        for (int k = 0; k < count; ++k) {
+            destination[k] = static_cast<std::uint16_t>(Byte(answer, 6 + 2 * k) * 256 + Byte(answer, 7 + 2 * k));
+        }
+    } catch (const CPrivateException& e) {
+        Fail("ReadMultiple", address, firstRegister, count, e.message());
+    } catch (const std::exception& e) {
+        Fail("ReadMultiple", address, firstRegister, count, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+std::vector<std::uint16_t> CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count) {
+    std::vector<std::uint16_t> values(static_cast<std::size_t>(std::max(count, 0)));
+    ReadMultiple(address, firstRegister, count, values.data());
+    return values;
+}
+
+void CADPCOMInterface::WriteMultiple(int address, int firstRegister, int count, const std::uint16_t* values) {
+    try {
+        SendFrame(WriteMultipleRequest(address, firstRegister, count, values));
+        const QByteArray answer = ReceiveFrame();
+        CheckAnswerHeader(address, answer, false);
+        if (answer.size() != 6) {
+            ThrowKey("adpcom.invres");
+        }
+        if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) || Byte(answer, 1) != 0 ||
+            Byte(answer, 2) != WriteEcho || Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
+            Byte(answer, 4) != static_cast<unsigned char>(count & 0xFF)) {
+            ThrowKey("adpcom.invres");
+        }
+        if (Byte(answer, 5) != 0) {
+            ThrowKey("adpcom.adpfail");
+        }
+    } catch (const CPrivateException& e) {
+        Fail("WriteMultiple", address, firstRegister, count, e.message());
+    } catch (const std::exception& e) {
+        Fail("WriteMultiple", address, firstRegister, count, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void CADPCOMInterface::WriteMultiple(int address, int firstRegister, const std::vector<std::uint16_t>& values) {
+    WriteMultiple(address, firstRegister, static_cast<int>(values.size()), values.data());
+}
+
+QString CADPCOMInterface::TextExchange(int address, const QByteArray& request) {
+    SendFrame(request);
+    const QByteArray answer = ReceiveFrame();
+    if (answer.size() < 2) {
+        ThrowKey("adpcom.invres");
+    }
+    CheckAnswerHeader(address, answer, true);
+    return AnswerText(answer);
+}
+
+QString CADPCOMInterface::ReadItem(int address, int item) {
+    try {
+        return TextExchange(address, ReadItemRequest(address, item));
+    } catch (const CPrivateException& e) {
+        Fail("Item", address, item, 1, e.message());
+    } catch (const std::exception& e) {
+        Fail("Item", address, item, 1, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString CADPCOMInterface::WriteItem(int address, int item, const QString& text) {
+    ReadItem(address, item);
+    try {
+        return TextExchange(address, TextCommandRequest(address, text));
+    } catch (const CPrivateException& e) {
+        Fail("Item", address, item, 1, e.message());
+    } catch (const std::exception& e) {
+        Fail("Item", address, item, 1, QString::fromLocal8Bit(e.what()));
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "comm/CSerialIO.h"
+#include "comm/PortSettings.h"
+#include "foundation/CResourceManager.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+// The tool's side of the ADP adapter link: frames (STX, length, payload, ETX,
+// CRC-16/MODBUS low byte first), strict answer checks and the four transactions. Every failure of a
+// transaction leaves it as one CPrivateException with the text of "adpcom.comfail" (or the
+// empty-text exception after a cancel). One object serves one command; one thread uses the
+// transactions at a time, RequestCancel may come from any thread.
+class CADPCOMInterface : public CResourceManager {
+public:
+    // Node addresses on the link.
+    static constexpr int ComCardAddress = 63;
+    static constexpr int AdapterAddress = 64;
+    // Read time-out of every answer read.
+    static constexpr std::uint32_t AnswerTimeoutMs = 1000;
+
+    // Loads the port settings from the profile.
+    CADPCOMInterface();
+    ~CADPCOMInterface() override;
+    CADPCOMInterface(const CADPCOMInterface&) = delete;
+    CADPCOMInterface& operator=(const CADPCOMInterface&) = delete;
+
+    PortSettings& GetSettings() { return settings; }
+    const PortSettings& GetSettings() const { return settings; }
+    void SetSettings(const PortSettings& newSettings) { settings = newSettings; }
+    CSerialIO& GetSerial() { return serial; }
+
+    // Opens the port with the settings (its failures are passed on unwrapped) and sets the read
+    // time-out to 1000 ms.
+    void Connect();
+    // Closes the port (nothing when it is not open).
+    void Disconnect();
+
+    // Callable from another thread: marks the object cancelled and ends a pending wait on the
+    // port. Every later transaction fails with the empty-text exception.
+    void RequestCancel();
+    bool IsCancelRequested() const { return cancelRequested.load(); }
+    // Only for the closing write of a failed card download: save, clear, write, and
+    // RequestCancel again if it had been set.
+    void ClearCancelRequest() { cancelRequested.store(false); }
+
+    // Reads count registers from firstRegister of the unit at address into destination[0..count-1].
+    void ReadMultiple(int address, int firstRegister, int count, std::uint16_t* destination);
+    std::vector<std::uint16_t> ReadMultiple(int address, int firstRegister, int count);
+    // Writes count registers (values high byte first on the line).
+    void WriteMultiple(int address, int firstRegister, int count, const std::uint16_t* values);
+    void WriteMultiple(int address, int firstRegister, const std::vector<std::uint16_t>& values);
+    // Reads item 0..99 and returns its answer text.
+    QString ReadItem(int address, int item);
+    // Selects the item (ReadItem, answer discarded), sends the text command and returns its answer.
+    QString WriteItem(int address, int item, const QString& text);
+
+    // Frame helpers (also used by tests and the simulator).
+    static QByteArray BuildFrame(const QByteArray& payload);
+    static QByteArray ReadMultipleRequest(int address, int firstRegister, int count);
+    static QByteArray WriteMultipleRequest(int address, int firstRegister, int count, const std::uint16_t* values);
+    static QByteArray ReadItemRequest(int address, int item);
+    static QByteArray TextCommandRequest(int address, const QString& text);
+
+private:
+    void ThrowIfCancelled() const;
+    void SendFrame(const QByteArray& payload);
+    QByteArray ReceiveFrame();
+    void CheckAnswerHeader(int address, const QByteArray& answer, bool text) const;
+    QString AnswerText(const QByteArray& answer) const;
+    QString TextExchange(int address, const QByteArray& request);
+    [[noreturn]] void ThrowKey(const char* key) const;
+    [[noreturn]] void Fail(const char* operation, int address, int number, int count, const QString& inner) const;
+
+    CSerialIO serial;
+    PortSettings settings;
+    std::atomic<bool> cancelRequested{false};
+};

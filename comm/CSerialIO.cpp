@@ -1,0 +1,190 @@
+#include "comm/CSerialIO.h"
+
+#include "foundation/CPrivateException.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+// Longest single wait; a cancel request is therefore seen within this time.
+constexpr qint64 SliceMs = 20;
+
+// QSerialPort needs an event dispatcher on its thread for its internal notifiers. Threads started
+// with QThread and the main thread have one; a thread started otherwise (std::thread) gets one here.
+void EnsureEventDispatcher() {
+    if (QThread::currentThread()->eventDispatcher() == nullptr && QCoreApplication::instance() != nullptr) {
+        QEventLoop createsDispatcher;
+    }
+}
+
+bool ApplyLineSettings(QSerialPort& port, const PortSettings& settings) {
+    QSerialPort::DataBits dataBits = QSerialPort::Data8;
+    switch (settings.GetDataBits()) {
+    case 5: dataBits = QSerialPort::Data5; break;
+    case 6: dataBits = QSerialPort::Data6; break;
+    case 7: dataBits = QSerialPort::Data7; break;
+    case 8: dataBits = QSerialPort::Data8; break;
+    default: return false;
+    }
+    QSerialPort::Parity parity = QSerialPort::NoParity;
+    switch (settings.GetParity()) {
+    case 0: parity = QSerialPort::NoParity; break;
+    case 1: parity = QSerialPort::OddParity; break;
+    case 2: parity = QSerialPort::EvenParity; break;
+    case 3: parity = QSerialPort::MarkParity; break;
+    case 4: parity = QSerialPort::SpaceParity; break;
+    default: return false;
+    }
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+    switch (settings.GetStopBits()) {
+    case 0: stopBits = QSerialPort::OneStop; break;
+    case 1: stopBits = QSerialPort::OneAndHalfStop; break;
+    case 2: stopBits = QSerialPort::TwoStop; break;
+    default: return false;
+    }
+    return port.setBaudRate(settings.GetBaudRate()) && port.setDataBits(dataBits) && port.setParity(parity) &&
+           port.setStopBits(stopBits) && port.setFlowControl(QSerialPort::NoFlowControl);
+}
+} // namespace
+
+CSerialIO::CSerialIO() = default;
+
+CSerialIO::~CSerialIO() {
+    Close();
+}
+
+void CSerialIO::ThrowSetError() const {
+    throw CPrivateException(FormatMessageText(QStringLiteral("serio.seterr")));
+}
+
+void CSerialIO::Open(const PortSettings& settings) {
+    m_settings = settings;
+    m_path = settings.portName;
+    Close();
+    EnsureEventDispatcher();
+    auto port = std::make_unique<QSerialPort>();
+    port->setPortName(m_path);
+    if (m_path.isEmpty() || !port->open(QIODevice::ReadWrite)) {
+        throw CPrivateException(FormatMessageText(QStringLiteral("serio.openerr"), {settings.portDisplayName}));
+    }
+    m_port = std::move(port);
+    if (!ApplyLineSettings(*m_port, m_settings)) {
+        ThrowSetError();
+    }
+    // Time-outs are kept here and applied by every read and write.
+}
+
+void CSerialIO::SetReadTimeout(std::uint32_t milliseconds) {
+    m_timeouts.readConstant = milliseconds;
+    if (!IsOpen()) {
+        ThrowSetError();
+    }
+}
+
+void CSerialIO::Purge(unsigned flags) {
+    if (!IsOpen()) {
+        return;
+    }
+    m_port->clearError();
+    if (flags & (PurgeRxAbort | PurgeTxAbort)) {
+        m_abort.store(false);
+    }
+    QSerialPort::Directions directions;
+    if (flags & PurgeRxClear) {
+        directions |= QSerialPort::Input;
+    }
+    if (flags & PurgeTxClear) {
+        directions |= QSerialPort::Output;
+    }
+    if (directions) {
+        m_port->clear(directions);
+    }
+}
+
+int CSerialIO::Read(void* buffer, int count) {
+    if (!IsOpen() || buffer == nullptr || count <= 0) {
+        return 0;
+    }
+    char* out = static_cast<char*>(buffer);
+    const qint64 total = static_cast<qint64>(m_timeouts.readMultiplier) * count + m_timeouts.readConstant;
+    const bool unlimited = total == 0 && m_timeouts.readInterval == 0;
+    QElapsedTimer clock;
+    clock.start();
+    int got = 0;
+    for (;;) {
+        const qint64 n = m_port->read(out + got, count - got);
+        if (n < 0) {
+            return 0;
+        }
+        got += static_cast<int>(n);
+        if (got >= count || m_abort.load()) {
+            break;
+        }
+        const qint64 remaining = unlimited ? SliceMs : total - clock.elapsed();
+        if (remaining <= 0) {
+            break;
+        }
+        if (!m_port->waitForReadyRead(static_cast<int>(std::min(SliceMs, remaining)))) {
+            const QSerialPort::SerialPortError error = m_port->error();
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+                // The device went away or failed: give back what arrived.
+                m_port->clearError();
+                break;
+            }
+            m_port->clearError();
+        }
+    }
+    return got;
+}
+
+void CSerialIO::Write(const void* buffer, int count) {
+    if (!IsOpen() || count < 0 || (count > 0 && buffer == nullptr)) {
+        ThrowSetError();
+    }
+    if (count == 0) {
+        return;
+    }
+    const qint64 written = m_port->write(static_cast<const char*>(buffer), count);
+    if (written != count) {
+        m_port->clear(QSerialPort::Output);
+        ThrowSetError();
+    }
+    const qint64 total = static_cast<qint64>(m_timeouts.writeMultiplier) * count + m_timeouts.writeConstant;
+    QElapsedTimer clock;
+    clock.start();
+    while (m_port->bytesToWrite() > 0) {
+        const qint64 remaining = total == 0 ? SliceMs : total - clock.elapsed();
+        if (m_abort.load() || remaining <= 0) {
+            m_port->clear(QSerialPort::Output);
+            ThrowSetError();
+        }
+        if (!m_port->waitForBytesWritten(static_cast<int>(std::min(SliceMs, remaining)))) {
+            const QSerialPort::SerialPortError error = m_port->error();
+            m_port->clearError();
+            if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
+                m_port->clear(QSerialPort::Output);
+                ThrowSetError();
+            }
+        }
+    }
+    m_port->flush();
+}
+
+void CSerialIO::Close() {
+    if (m_port) {
+        m_port->close();
+        m_port.reset();
+    }
+}
+
+void CSerialIO::CancelIo() {
+    m_abort.store(true);
+}
+
+bool CSerialIO::IsOpen() const {
+    return m_port != nullptr && m_port->isOpen();
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "comm/PortSettings.h"
+#include "foundation/CResourceManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class QSerialPort;
+
+// One opened serial port over QSerialPort in blocking mode. The port object is created
+// by Open on the calling thread and destroyed by Close; open, use and close it on one thread.
+// Every wait is sliced (at most 20 ms per slice) and ends early when CancelIo was called, the one
+// operation that may be called from another thread.
+//
+// Failures raise CPrivateException with the language texts "serio.openerr" (insert %1 the display
+// name) and "serio.seterr".
+class CSerialIO : public CResourceManager {
+public:
+    // Purge flags (the platform's PURGE_* values).
+    static constexpr unsigned PurgeTxAbort = 0x1;
+    static constexpr unsigned PurgeRxAbort = 0x2;
+    static constexpr unsigned PurgeTxClear = 0x4;
+    static constexpr unsigned PurgeRxClear = 0x8;
+    static constexpr unsigned PurgeAll = 0xF;
+
+    // The platform time-out record; all in milliseconds. A read waits at most
+    // readMultiplier * count + readConstant in total; with all three read values 0 it waits until
+    // all bytes arrived. Writes likewise (0 and 0: no limit).
+    struct Timeouts {
+        std::uint32_t readInterval = 0;
+        std::uint32_t readMultiplier = 0;
+        std::uint32_t readConstant = 3000;
+        std::uint32_t writeMultiplier = 0;
+        std::uint32_t writeConstant = 0;
+    };
+
+    CSerialIO();
+    ~CSerialIO() override;
+    CSerialIO(const CSerialIO&) = delete;
+    CSerialIO& operator=(const CSerialIO&) = delete;
+
+    // Stores the settings, opens settings.portName (closing a port still open), applies the line
+    // settings (baud, data bits, parity, stop bits from the settings; no flow control) and the
+    // time-outs. "serio.openerr" when the port cannot be opened (missing, or held by another
+    // user), "serio.seterr" when the line settings are refused.
+    void Open(const PortSettings& settings);
+    // Sets the read constant time-out and applies all time-outs; "serio.seterr" when not open.
+    void SetReadTimeout(std::uint32_t milliseconds);
+    // Clears the error state, then: the abort flags end a cancel request (see CancelIo), the clear
+    // flags discard the buffered bytes of that direction. Does nothing when not open.
+    void Purge(unsigned flags);
+    // Reads up to count bytes, waiting as the time-outs say; returns the number read (fewer when
+    // the time-out expired or the wait was cancelled; 0 when the port is not open or failed).
+    int Read(void* buffer, int count);
+    // Writes all bytes and waits until they left; "serio.seterr" when fewer went out (port not
+    // open, failure, time-out, cancel).
+    void Write(const void* buffer, int count);
+    // Closes the port if open; closing twice does nothing.
+    void Close();
+
+    // Thread-safe: ends the current (and any later) wait of Read and Write until the next Purge
+    // with an abort flag. Harmless when the port is not open.
+    void CancelIo();
+
+    bool IsOpen() const;
+    const PortSettings& GetSettings() const { return m_settings; }
+    const QString& GetPath() const { return m_path; }
+    const Timeouts& GetTimeouts() const { return m_timeouts; }
+
+private:
+    [[noreturn]] void ThrowSetError() const;
+
+    std::unique_ptr<QSerialPort> m_port;
+    Timeouts m_timeouts;
+    QString m_path;
+    PortSettings m_settings;
+    std::atomic<bool> m_abort{false};
+};

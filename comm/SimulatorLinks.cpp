@@ -1,0 +1,76 @@
+#include "comm/SimulatorLinks.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+namespace {
+bool ProcessRunning(qint64 pid) {
+    if (pid <= 0) {
+        return false;
+    }
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+} // namespace
+
+namespace SimulatorLinks {
+
+QString Folder() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/vxnode-sim");
+}
+
+QString LinkName(const QString& label, qint64 pid) {
+    QString clean = label.isEmpty() ? QStringLiteral("vxnode-sim") : label;
+    for (QChar& c : clean) {
+        if (c == QLatin1Char('.') || c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isSpace()) {
+            c = QLatin1Char('_');
+        }
+    }
+    return clean + QLatin1Char('.') + QString::number(pid);
+}
+
+QList<Entry> Scan(const QString& folder) {
+    QList<Entry> entries;
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        return entries;
+    }
+    const QFileInfoList infos = dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : infos) {
+        if (!info.isSymLink()) {
+            continue;
+        }
+        const QString name = info.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        if (dot <= 0) {
+            continue;
+        }
+        bool ok = false;
+        const qint64 pid = name.mid(dot + 1).toLongLong(&ok);
+        if (!ok || !ProcessRunning(pid)) {
+            continue;
+        }
+        const QString target = info.symLinkTarget();
+        if (target.isEmpty() || !QFileInfo::exists(target)) {
+            continue;
+        }
+        entries.append(Entry{info.absoluteFilePath(), name.left(dot), pid, target});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.label != b.label ? a.label < b.label : a.pid < b.pid;
+    });
+    return entries;
+}
+
+} // namespace SimulatorLinks

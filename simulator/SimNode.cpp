@@ -1,0 +1,664 @@
+#include "simulator/SimNode.h"
+
+#include <QStringList>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr char Cr = 0x0D;
+constexpr std::uint8_t ReadEcho = 0x83;
+constexpr std::uint8_t WriteEcho = 0x90;
+
+inline int Byte(const QByteArray& data, qsizetype index) {
+    return static_cast<unsigned char>(data.at(index));
+}
+
+QString Hex8(std::uint32_t value) {
+    return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// "D1" / "D0" style switches.
+std::optional<bool> ParseSwitch(const QString& value) {
+    if (value == QLatin1String("1")) {
+        return true;
+    }
+    if (value == QLatin1String("0")) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> ParseHex(const QString& text) {
+    if (text.isEmpty() || text.size() > 8) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const std::uint32_t value = text.toUInt(&ok, 16);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return value;
+}
+} // namespace
+
+SimNode::SimNode() {
+    Clear();
+}
+
+void SimNode::Clear() {
+    m_cards.clear();
+    m_units.clear();
+    m_hasComCard = false;
+    m_comModel.clear();
+    m_comItems.clear();
+    m_adapterItems.clear();
+    for (const SimItem& item : StandardAdapterItems()) {
+        m_adapterItems[item.number] = item;
+    }
+    m_selectedItem.clear();
+    m_comSettingMode = false;
+    m_adapterSettingMode = false;
+    m_loopTestOn = false;
+    m_outputs.clear();
+}
+
+bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::uint16_t>& image) {
+    if (slot < 0 || slot >= SlotCount || span < 1 || slot + span > SlotCount) {
+        return false;
+    }
+    for (int unit = slot; unit < slot + span; ++unit) {
+        if (HeadSlotOf(unit) >= 0) {
+            return false;
+        }
+    }
+    m_cards[slot] = Card{typeCode, span};
+    for (int k = 0; k < span; ++k) {
+        Unit unit;
+        for (int r = 0; r < UnitRegisters; ++r) {
+            const std::size_t index = static_cast<std::size_t>(k * UnitRegisters + r);
+            if (index < image.size()) {
+                unit.registers[static_cast<std::size_t>(r)] = image[index];
+            }
+        }
+        unit.registers[1] = 0;
+        unit.registers[2] = static_cast<std::uint16_t>(typeCode);
+        // The firmware version lives in the first unit; later units keep what the image says.
+        if (k == 0 && unit.registers[90] == 0) {
+            unit.registers[90] = DefaultVersion;
+        }
+        m_units[slot + k] = unit;
+    }
+    SetDipSoftware(slot, !image.empty() && image[0] != 0);
+    return true;
+}
+
+bool SimNode::RemoveCard(int slot) {
+    const auto it = m_cards.find(slot);
+    if (it == m_cards.end()) {
+        return false;
+    }
+    for (int k = 0; k < it->second.span; ++k) {
+        m_units.erase(slot + k);
+    }
+    m_cards.erase(it);
+    return true;
+}
+
+int SimNode::HeadSlotOf(int unit) const {
+    for (const auto& [slot, card] : m_cards) {
+        if (unit >= slot && unit < slot + card.span) {
+            return slot;
+        }
+    }
+    return -1;
+}
+
+int SimNode::CardTypeCode(int slot) const {
+    const auto it = m_cards.find(slot);
+    return it == m_cards.end() ? 0 : it->second.typeCode;
+}
+
+int SimNode::CardSpan(int slot) const {
+    const auto it = m_cards.find(slot);
+    return it == m_cards.end() ? 0 : it->second.span;
+}
+
+void SimNode::SetDipSoftware(int slot, bool software) {
+    const auto it = m_units.find(slot);
+    if (it == m_units.end()) {
+        return;
+    }
+    std::uint16_t& status = it->second.registers[6];
+    status = static_cast<std::uint16_t>(software ? (status | 0x80) : (status & ~0x80));
+}
+
+bool SimNode::IsSettingMode(int slot) const {
+    const int head = HeadSlotOf(slot);
+    return head >= 0 && GetRegister(head, 1) != 0;
+}
+
+void SimNode::SetComCard(const QString& model, const std::vector<SimItem>& items) {
+    m_hasComCard = true;
+    m_comModel = model;
+    m_comItems.clear();
+    for (const SimItem& item : items.empty() ? StandardComItems(model) : items) {
+        m_comItems[item.number] = item;
+    }
+    m_comSettingMode = false;
+    m_selectedItem.erase(ComAddress);
+}
+
+void SimNode::RemoveComCard() {
+    m_hasComCard = false;
+    m_comModel.clear();
+    m_comItems.clear();
+    m_comSettingMode = false;
+    m_selectedItem.erase(ComAddress);
+}
+
+std::vector<SimItem> SimNode::StandardComItems(const QString& model) {
+    std::vector<SimItem> items{
+        SimItem{4, QStringLiteral("DMODEL"), SimItemKind::Text, 0, false, false, model},
+        SimItem{90, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false, QStringLiteral("2.03")},
+    };
+    if (model == QLatin1String("VX-L10")) {
+        items.push_back(SimItem{8, QStringLiteral("SCAN"), SimItemKind::Hex32, 0, false, true, QStringLiteral("FFFFFFFF")});
+        items.push_back(SimItem{10, QStringLiteral("TIMEOUT"), SimItemKind::Decimal, 1, false, true, QStringLiteral("30")});
+    } else if (model == QLatin1String("VX-L50")) {
+        items.push_back(
+            SimItem{20, QStringLiteral("IP_ADDR"), SimItemKind::IpAddress, 0, false, true, QStringLiteral("192.168.0.250")});
+        items.push_back(
+            SimItem{21, QStringLiteral("SUBNET"), SimItemKind::IpAddress, 0, false, true, QStringLiteral("255.255.255.0")});
+        items.push_back(
+            SimItem{22, QStringLiteral("DEF_GW"), SimItemKind::IpAddress, 0, false, true, QStringLiteral("192.168.0.1")});
+        items.push_back(SimItem{24, QStringLiteral("TIMEOUT"), SimItemKind::Decimal, 1, false, true, QStringLiteral("30")});
+        items.push_back(SimItem{27, QStringLiteral("DMAC1"), SimItemKind::Text, 0, false, false, QStringLiteral("00:80:4C:")});
+        items.push_back(SimItem{28, QStringLiteral("DMAC2"), SimItemKind::Text, 0, false, false, QStringLiteral("12:34:56")});
+    }
+    return items;
+}
+
+std::vector<SimItem> SimNode::StandardAdapterItems() {
+    return {SimItem{90, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false, QStringLiteral("1.10")}};
+}
+
+std::optional<SimItem> SimNode::GetItem(int address, int item) const {
+    const std::map<int, SimItem>* table = address == ComAddress ? &m_comItems
+                                          : address == AdapterAddress ? &m_adapterItems
+                                                                      : nullptr;
+    if (table == nullptr || (address == ComAddress && !m_hasComCard)) {
+        return std::nullopt;
+    }
+    const auto it = table->find(item);
+    if (it == table->end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+void SimNode::SetItem(int address, const SimItem& item) {
+    if (address == ComAddress) {
+        m_comItems[item.number] = item;
+    } else if (address == AdapterAddress) {
+        m_adapterItems[item.number] = item;
+    }
+}
+
+std::optional<QString> SimNode::ItemText(int address, int item) const {
+    if (address == ComAddress) {
+        if (!m_hasComCard) {
+            return std::nullopt;
+        }
+        if (item == 1) {
+            return QStringLiteral("DSET:%1").arg(m_comSettingMode ? 1 : 0);
+        }
+        if (item == 9) {
+            return QStringLiteral("DUPMAP:") + Hex8(ActiveMap());
+        }
+    } else if (address == AdapterAddress) {
+        if (item == 1) {
+            return QStringLiteral("DSET:%1").arg(m_adapterSettingMode ? 1 : 0);
+        }
+        if (item == 10) {
+            return m_loopTestName + QStringLiteral(":%1").arg(m_loopTestOn ? 1 : 0);
+        }
+        if (item >= FirstOutputItem && item < FirstOutputItem + SlotCount) {
+            const auto it = m_outputs.find(item);
+            return QStringLiteral("DOUT:%1").arg(it == m_outputs.end() ? 0u : it->second, 0, 16).toUpper();
+        }
+    } else {
+        return std::nullopt;
+    }
+    const std::optional<SimItem> entry = GetItem(address, item);
+    if (!entry) {
+        return std::nullopt;
+    }
+    return entry->name + QLatin1Char(':') + entry->value;
+}
+
+std::optional<std::uint32_t> SimNode::OutputValue(int item) const {
+    const auto it = m_outputs.find(item);
+    if (it == m_outputs.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+std::uint32_t SimNode::ActiveMap() const {
+    std::uint32_t map = 0;
+    for (const auto& entry : m_cards) {
+        map |= 1u << entry.first;
+    }
+    const std::optional<SimItem> scan = GetItem(ComAddress, m_scanItem);
+    if (scan && scan->kind == SimItemKind::Hex32) {
+        if (const std::optional<std::uint32_t> mask = ParseHex(scan->value)) {
+            map &= *mask;
+        }
+    }
+    return map;
+}
+
+std::uint16_t SimNode::GetRegister(int unit, int reg) const {
+    const auto it = m_units.find(unit);
+    if (it == m_units.end() || reg < 0 || reg >= UnitRegisters) {
+        return 0;
+    }
+    return it->second.registers[static_cast<std::size_t>(reg)];
+}
+
+void SimNode::SetRegister(int unit, int reg, std::uint16_t value) {
+    const auto it = m_units.find(unit);
+    if (it == m_units.end() || reg < 0 || reg >= UnitRegisters) {
+        return;
+    }
+    it->second.registers[static_cast<std::size_t>(reg)] = value;
+}
+
+void SimNode::UpdateLive(std::int64_t nowMs) {
+    if (!m_liveMotion) {
+        return;
+    }
+    const double t = static_cast<double>(nowMs);
+    for (auto& [address, unit] : m_units) {
+        for (int k = 0; k < 10; ++k) {
+            if (unit.pinned[static_cast<std::size_t>(k)]) {
+                continue;
+            }
+            // A slow sine per register: 1000..9000, periods of about 4 to 20 seconds.
+            const double period = 4000.0 + 900.0 * k + 350.0 * address;
+            const double phase = 0.7 * address + 0.3 * k;
+            const double value = 5000.0 + 4000.0 * std::sin(2.0 * std::numbers::pi * t / period + phase);
+            unit.registers[static_cast<std::size_t>(10 + k)] = static_cast<std::uint16_t>(std::lround(value));
+        }
+    }
+}
+
+std::optional<QByteArray> SimNode::HandleRequest(const QByteArray& payload, std::int64_t nowMs) {
+    if (payload.size() < 2) {
+        return std::nullopt;
+    }
+    const int address = Byte(payload, 0);
+    const int function = Byte(payload, 1);
+    if (function == 0x03 && payload.size() == 4) {
+        return ReadRegisters(address, Byte(payload, 2), Byte(payload, 3), nowMs);
+    }
+    if (function == 0x10 && payload.size() >= 4 && payload.size() == 4 + 2 * Byte(payload, 3)) {
+        return WriteRegisters(address, Byte(payload, 2), Byte(payload, 3), payload.mid(4));
+    }
+    if (payload.endsWith(Cr)) {
+        if (payload.size() == 5 && payload.at(1) == 'I' && QChar::fromLatin1(payload.at(2)).isDigit() &&
+            QChar::fromLatin1(payload.at(3)).isDigit()) {
+            return ReadItemAnswer(address, (payload.at(2) - '0') * 10 + (payload.at(3) - '0'));
+        }
+        return TextCommand(address, payload.mid(1, payload.size() - 2));
+    }
+    QByteArray answer;
+    answer.append(static_cast<char>(address));
+    answer.append(static_cast<char>(StatusBadRequest));
+    return answer;
+}
+
+QByteArray SimNode::ReadRegisters(int address, int reg, int count, std::int64_t nowMs) {
+    QByteArray answer;
+    answer.append(static_cast<char>(address));
+    if (address >= SlotCount) {
+        answer.append(static_cast<char>(StatusNoUnit));
+        return answer;
+    }
+    std::uint8_t access = AccessOk;
+    if (HeadSlotOf(address) < 0) {
+        access = AccessNoCard;
+    } else if (reg + count > UnitRegisters) {
+        access = AccessOutOfRange;
+    }
+    answer.append(static_cast<char>(StatusOk));
+    answer.append(static_cast<char>(ReadEcho));
+    answer.append(static_cast<char>(reg));
+    answer.append(static_cast<char>(count));
+    answer.append(static_cast<char>(access));
+    if (access == AccessOk) {
+        UpdateLive(nowMs);
+    }
+    for (int k = 0; k < count; ++k) {
+        const std::uint16_t value = access == AccessOk ? GetRegister(address, reg + k) : 0;
+        answer.append(static_cast<char>(value >> 8));
+        answer.append(static_cast<char>(value & 0xFF));
+    }
+    return answer;
+}
+
+QByteArray SimNode::WriteRegisters(int address, int reg, int count, const QByteArray& data) {
+    QByteArray answer;
+    answer.append(static_cast<char>(address));
+    if (address >= SlotCount) {
+        answer.append(static_cast<char>(StatusNoUnit));
+        return answer;
+    }
+    const int head = HeadSlotOf(address);
+    std::uint8_t access = AccessOk;
+    if (head < 0) {
+        access = AccessNoCard;
+    } else if (reg + count > UnitRegisters) {
+        access = AccessOutOfRange;
+    } else if (m_strict && !(address == head && reg == 1) && GetRegister(head, 1) == 0) {
+        access = AccessNotInSettingMode;
+    }
+    if (access == AccessOk) {
+        Unit& unit = m_units[address];
+        for (int k = 0; k < count; ++k) {
+            const int r = reg + k;
+            const auto value = static_cast<std::uint16_t>(Byte(data, 2 * k) * 256 + Byte(data, 2 * k + 1));
+            if (r == 2 || r == 6 || r == 90) {
+                continue; // identity, status and version are the card's own
+            }
+            unit.registers[static_cast<std::size_t>(r)] = value;
+            if (r >= 10 && r < 20) {
+                unit.pinned[static_cast<std::size_t>(r - 10)] = true;
+            }
+        }
+    }
+    answer.append(static_cast<char>(StatusOk));
+    answer.append(static_cast<char>(WriteEcho));
+    answer.append(static_cast<char>(reg));
+    answer.append(static_cast<char>(count));
+    answer.append(static_cast<char>(access));
+    return answer;
+}
+
+QByteArray SimNode::ItemAnswer(int address, std::uint8_t status, const QString& text) const {
+    QByteArray answer;
+    answer.append(static_cast<char>(address));
+    answer.append(static_cast<char>(status));
+    if (status == StatusOk) {
+        answer.append(text.toLatin1());
+    }
+    answer.append(Cr);
+    return answer;
+}
+
+QByteArray SimNode::ReadItemAnswer(int address, int item) {
+    if (address != ComAddress && address != AdapterAddress) {
+        return ItemAnswer(address, address < SlotCount ? StatusNoItem : StatusNoUnit);
+    }
+    if (address == ComAddress && !m_hasComCard) {
+        return ItemAnswer(address, StatusNoUnit);
+    }
+    const std::optional<QString> text = ItemText(address, item);
+    if (!text) {
+        m_selectedItem.erase(address);
+        return ItemAnswer(address, StatusNoItem);
+    }
+    m_selectedItem[address] = item;
+    return ItemAnswer(address, StatusOk, *text);
+}
+
+QByteArray SimNode::TextCommand(int address, const QByteArray& bytes) {
+    if (address != ComAddress && address != AdapterAddress) {
+        return ItemAnswer(address, address < SlotCount ? StatusNoItem : StatusNoUnit);
+    }
+    if (address == ComAddress && !m_hasComCard) {
+        return ItemAnswer(address, StatusNoUnit);
+    }
+    const QString text = QString::fromLatin1(bytes);
+    if (!text.startsWith(QLatin1Char('D'))) {
+        return ItemAnswer(address, StatusBadRequest);
+    }
+    const auto selected = m_selectedItem.find(address);
+    if (selected == m_selectedItem.end()) {
+        return ItemAnswer(address, StatusNoItem);
+    }
+    const int item = selected->second;
+    const QString value = text.mid(1);
+    const std::uint8_t status = address == ComAddress ? WriteComItem(item, value) : WriteAdapterItem(item, value);
+    if (status != StatusOk) {
+        return ItemAnswer(address, status);
+    }
+    return ItemAnswer(address, StatusOk, ItemText(address, item).value_or(QString()));
+}
+
+std::uint8_t SimNode::WriteComItem(int item, const QString& value) {
+    if (item == 1) {
+        const std::optional<bool> on = ParseSwitch(value);
+        if (!on) {
+            return StatusBadValue;
+        }
+        m_comSettingMode = *on;
+        return StatusOk;
+    }
+    if (item == 9) {
+        return StatusRejected;
+    }
+    const auto it = m_comItems.find(item);
+    if (it == m_comItems.end()) {
+        return StatusNoItem;
+    }
+    if (!it->second.writable || (m_strict && !m_comSettingMode)) {
+        return StatusRejected;
+    }
+    const std::optional<QString> kept = ParseItemValue(it->second, value);
+    if (!kept) {
+        return StatusBadValue;
+    }
+    it->second.value = *kept;
+    return StatusOk;
+}
+
+std::uint8_t SimNode::WriteAdapterItem(int item, const QString& value) {
+    if (item == 1) {
+        const std::optional<bool> on = ParseSwitch(value);
+        if (!on) {
+            return StatusBadValue;
+        }
+        m_adapterSettingMode = *on;
+        return StatusOk;
+    }
+    if (item == 10) {
+        const std::optional<bool> on = ParseSwitch(value);
+        if (!on) {
+            return StatusBadValue;
+        }
+        if (m_strict && !m_adapterSettingMode) {
+            return StatusRejected;
+        }
+        m_loopTestOn = *on;
+        return StatusOk;
+    }
+    if (item >= FirstOutputItem && item < FirstOutputItem + SlotCount) {
+        const std::optional<std::uint32_t> word = ParseHex(value);
+        if (!word) {
+            return StatusBadValue;
+        }
+        if (!m_loopTestOn || (m_strict && !m_adapterSettingMode)) {
+            return StatusRejected;
+        }
+        m_outputs[item] = *word;
+        const int slot = item - FirstOutputItem;
+        const auto unit = m_units.find(slot);
+        if (unit != m_units.end()) {
+            unit->second.registers[10] = static_cast<std::uint16_t>(*word & 0xFFFF);
+            unit->second.registers[11] = static_cast<std::uint16_t>(*word >> 16);
+            unit->second.pinned[0] = true;
+            unit->second.pinned[1] = true;
+        }
+        return StatusOk;
+    }
+    const auto it = m_adapterItems.find(item);
+    if (it == m_adapterItems.end()) {
+        return StatusNoItem;
+    }
+    if (!it->second.writable || (m_strict && !m_adapterSettingMode)) {
+        return StatusRejected;
+    }
+    const std::optional<QString> kept = ParseItemValue(it->second, value);
+    if (!kept) {
+        return StatusBadValue;
+    }
+    it->second.value = *kept;
+    return StatusOk;
+}
+
+std::optional<QString> SimNode::ParseItemValue(const SimItem& item, const QString& text) {
+    switch (item.kind) {
+    case SimItemKind::Text:
+        return text;
+    case SimItemKind::Hex32: {
+        const std::optional<std::uint32_t> value = ParseHex(text);
+        if (!value) {
+            return std::nullopt;
+        }
+        return Hex8(*value);
+    }
+    case SimItemKind::IpAddress: {
+        const QStringList parts = text.split(QLatin1Char('.'));
+        if (parts.size() != 4) {
+            return std::nullopt;
+        }
+        QStringList clean;
+        for (const QString& part : parts) {
+            bool ok = false;
+            const int n = part.toInt(&ok, 10);
+            if (!ok || n < 0 || n > 255) {
+                return std::nullopt;
+            }
+            clean.append(QString::number(n));
+        }
+        return clean.join(QLatin1Char('.'));
+    }
+    case SimItemKind::Decimal: {
+        // [sign] digits [ '.' digits ], at most `decimals` places, scaled to the raw integer.
+        QString body = text;
+        bool negative = false;
+        if (body.startsWith(QLatin1Char('-')) || body.startsWith(QLatin1Char('+'))) {
+            negative = body.startsWith(QLatin1Char('-'));
+            body = body.mid(1);
+        }
+        const QStringList parts = body.split(QLatin1Char('.'));
+        if (parts.size() > 2 || parts[0].isEmpty() || (parts.size() == 2 && parts[1].size() > item.decimals)) {
+            return std::nullopt;
+        }
+        QString digits = parts[0] + (parts.size() == 2 ? parts[1] : QString());
+        digits += QString(item.decimals - (parts.size() == 2 ? parts[1].size() : 0), QLatin1Char('0'));
+        for (const QChar c : digits) {
+            if (!c.isDigit() || c.unicode() > 127) {
+                return std::nullopt;
+            }
+        }
+        bool ok = false;
+        long long raw = digits.toLongLong(&ok);
+        if (!ok) {
+            return std::nullopt;
+        }
+        if (negative) {
+            raw = -raw;
+        }
+        const long long low = item.isSigned ? -32768 : 0;
+        const long long high = item.isSigned ? 32767 : 65535;
+        if (raw < low || raw > high) {
+            return std::nullopt;
+        }
+        return QString::number(raw);
+    }
+    }
+    return std::nullopt;
+}
+
+bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const SimComCardSpec& comCard) {
+    node.Clear();
+    bool all = true;
+    for (const SimCardSpec& card : ioCards) {
+        all = node.AddCard(card.slot, card.typeCode, card.span, card.registers) && all;
+    }
+    if (!comCard.model.isEmpty()) {
+        node.SetComCard(comCard.model, comCard.items);
+    }
+    return all;
+}
+
+namespace {
+// Channel c of a card: parameter block B(c) and live registers L(c) (common layout).
+int ChannelBase(int c) {
+    return 200 * (c / 2) + 20 + 20 * (c % 2);
+}
+
+enum class Family { AnalogIn, AnalogOut, DiscreteIn, DiscreteOut, PulseCounter, PulseOut, Controller, PowerMeter };
+
+SimCardSpec DemoCard(int slot, int typeCode, int span, Family family, int version) {
+    SimCardSpec card{slot, typeCode, span, std::vector<std::uint16_t>(static_cast<std::size_t>(span * 200), 0)};
+    auto& image = card.registers;
+    image[90] = static_cast<std::uint16_t>(version);
+    image[60] = 10; // "tmout" 1.0 s
+    const int channels = 2 * span;
+    switch (family) {
+    case Family::AnalogIn:
+    case Family::AnalogOut:
+        for (int c = 0; c < channels; ++c) {
+            const auto b = static_cast<std::size_t>(ChannelBase(c));
+            image[b + 6] = 10000; // "gain" 1.0000
+            image[b + 8] = 10000; // "fscale"
+        }
+        break;
+    case Family::PulseCounter:
+        for (int c = 0; c < span; ++c) {
+            const auto b = static_cast<std::size_t>(200 * c);
+            image[b + 23] = 0xFFFF; // "fbase" all ones
+            image[b + 24] = 0xFFFF;
+        }
+        break;
+    case Family::PulseOut:
+        for (int c = 0; c < channels; ++c) {
+            image[static_cast<std::size_t>(ChannelBase(c) + 12)] = 10000; // "pmax"
+        }
+        break;
+    case Family::DiscreteIn:
+        image[62] = 2; // "smpltm"
+        break;
+    case Family::DiscreteOut:
+    case Family::Controller:
+    case Family::PowerMeter:
+        break;
+    }
+    return card;
+}
+} // namespace
+
+std::vector<SimCardSpec> DemoCards() {
+    // One card of every family, using all 32 slots (type codes and spans of the catalogue).
+    return {
+        DemoCard(0, 1, 1, Family::AnalogIn, 120),      // VX-A102 voltage/current input
+        DemoCard(1, 56, 2, Family::AnalogIn, 120),     // VX-A134 current (CT) input
+        DemoCard(3, 42, 1, Family::AnalogIn, 105),     // VX-A152 temperature input
+        DemoCard(4, 217, 1, Family::AnalogIn, 120),    // VX-A161 pulse/frequency input
+        DemoCard(5, 40, 1, Family::AnalogOut, 120),    // VX-Q212 zero-based current output
+        DemoCard(6, 14, 2, Family::AnalogOut, 120),    // VX-Q204 voltage output
+        DemoCard(8, 5, 1, Family::DiscreteIn, 110),    // VX-B401 discrete input
+        DemoCard(9, 21, 1, Family::DiscreteOut, 110),  // VX-B514 discrete output (with input points)
+        DemoCard(10, 220, 2, Family::PulseOut, 120),   // VX-P611 pulse output
+        DemoCard(12, 43, 4, Family::PulseCounter, 120), // VX-P601 pulse counter
+        DemoCard(16, 80, 8, Family::Controller, 203),  // VX-H702 temperature controller
+        DemoCard(24, 88, 8, Family::PowerMeter, 150),  // VX-E801 power meter
+    };
+}
+
+void BuildDemoNode(SimNode& node, const QString& comModel) {
+    BuildNode(node, DemoCards(), SimComCardSpec{comModel, {}});
+}

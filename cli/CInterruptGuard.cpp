@@ -1,17 +1,21 @@
 #include "cli/CInterruptGuard.h"
 
+#include <atomic>
+
 namespace {
 
-volatile std::sig_atomic_t g_interrupted = 0;
+// Lock-free, so the handler may set it and other threads may read it.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnInterrupt(int) {
-    g_interrupted = 1;
+    g_interrupted.store(true, std::memory_order_relaxed);
 }
 
 } // namespace
 
 CInterruptGuard::CInterruptGuard() {
-    g_interrupted = 0;
+    g_interrupted.store(false, std::memory_order_relaxed);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
@@ -26,9 +30,9 @@ CInterruptGuard::~CInterruptGuard() {
 }
 
 bool CInterruptGuard::IsInterrupted() {
-    return g_interrupted != 0;
+    return g_interrupted.load(std::memory_order_relaxed);
 }
 
 void CInterruptGuard::Clear() {
-    g_interrupted = 0;
+    g_interrupted.store(false, std::memory_order_relaxed);
 }

@@ -4,12 +4,14 @@
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -35,8 +37,13 @@ private slots:
     void setRefused_data();
     void setRefused();
     void newScanMapEmptiesSlotsAndSaysSo();
+    void uploadAndCompareWithASimulatedNode();
+    void ctrlCCancelsTheProgramCleanly();
 
 private:
+    // Starts vxnode-sim with the demo node; returns its device path (empty on failure).
+    QString StartSimulator(QProcess& simulator, const QStringList& options = {});
+    QProcessEnvironment Environment() const;
     Result Run(const QStringList& arguments, const QString& program = QString());
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QString WriteConfiguration(const QString& name, const std::function<void(CCardSlot&)>& change = {});
@@ -55,18 +62,39 @@ void TestCliProgram::initTestCase() {
     QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/CliEnglish.lng"), Path("bin/English.lng")));
     QVERIFY(QFile::copy(QStringLiteral(VX_TEST_DATA_DIR "/lang/CliJapanese.lng"), Path("bin/Japanese.lng")));
     QVERIFY(QDir().mkpath(Path(QStringLiteral("home/.config"))));
+    QVERIFY(QDir().mkpath(Path(QStringLiteral("runtime"))));
+    QFile::setPermissions(Path(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     // The test itself builds configuration files with the same core.
     QVERIFY(LoadCliLanguage(Path(QStringLiteral("bin"))));
 }
 
-Result TestCliProgram::Run(const QStringList& arguments, const QString& program) {
-    QProcess process;
+QProcessEnvironment TestCliProgram::Environment() const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), Path(QStringLiteral("home")));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("home/.config")));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path(QStringLiteral("runtime")));
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+QString TestCliProgram::StartSimulator(QProcess& simulator, const QStringList& options) {
+    simulator.setProcessEnvironment(Environment());
+    simulator.start(QStringLiteral(VX_BINARY_DIR "/bin/vxnode-sim"),
+                    QStringList{QStringLiteral("--no-link"), QStringLiteral("--static")} + options);
+    QElapsedTimer clock;
+    clock.start();
+    while (!simulator.canReadLine() && clock.elapsed() < 10000 && simulator.state() != QProcess::NotRunning) {
+        simulator.waitForReadyRead(100);
+    }
+    const QString path = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+    return path.startsWith(QLatin1String("/dev/")) ? path : QString();
+}
+
+Result TestCliProgram::Run(const QStringList& arguments, const QString& program) {
+    QProcess process;
+    process.setProcessEnvironment(Environment());
     process.setWorkingDirectory(m_dir.path());
     process.start(program.isEmpty() ? m_program : program, arguments);
     process.closeWriteChannel();
@@ -299,6 +327,57 @@ void TestCliProgram::newScanMapEmptiesSlotsAndSaysSo() {
     node.Load(Path(file));
     QCOMPARE(node.GetCard(2)->GetModelName(), QStringLiteral("VX-B401"));
     QCOMPARE(node.GetCard(5)->GetModelName(), QStringLiteral("null"));
+}
+
+void TestCliProgram::uploadAndCompareWithASimulatedNode() {
+    QProcess simulator;
+    const QString port = StartSimulator(simulator);
+    QVERIFY2(!port.isEmpty(), qPrintable(QString::fromLocal8Bit(simulator.readAllStandardError())));
+    const Result upload = Run({QStringLiteral("upload"), QStringLiteral("--port"), port, QStringLiteral("-o"),
+                               QStringLiteral("demo.xml")});
+    const Result compare =
+        Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("demo.xml")});
+    const Result changed = Run({QStringLiteral("set"), QStringLiteral("demo.xml"), QStringLiteral("63"),
+                                QStringLiteral("timeout"), QStringLiteral("12.5")});
+    const Result differs =
+        Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("demo.xml")});
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QCOMPARE(upload.code, 0);
+    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err)); // no progress without a terminal
+    QCOMPARE(compare.code, 0);
+    QVERIFY(compare.out.isEmpty());
+    QCOMPARE(changed.code, 0);
+    QCOMPARE(differs.code, 5);
+    QVERIFY2(differs.out.startsWith(QStringLiteral("Slot  Parameter       File      Node\n"
+                                                   "Comm  RTU / Time-out  12.5 (s)  ")),
+             qPrintable(differs.out));
+}
+
+void TestCliProgram::ctrlCCancelsTheProgramCleanly() {
+    QProcess simulator;
+    // Slow answers, so that the upload is still running when Ctrl-C comes.
+    const QString port = StartSimulator(simulator, {QStringLiteral("--answer-delay"), QStringLiteral("100")});
+    QVERIFY(!port.isEmpty());
+    QProcess cli;
+    cli.setProcessEnvironment(Environment());
+    cli.setWorkingDirectory(m_dir.path());
+    cli.start(m_program, {QStringLiteral("upload"), QStringLiteral("--port"), port, QStringLiteral("-o"),
+                          QStringLiteral("interrupted.xml")});
+    QVERIFY(cli.waitForStarted(5000));
+    QTest::qWait(600);
+    QCOMPARE(::kill(static_cast<pid_t>(cli.processId()), SIGINT), 0);
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = cli.waitForFinished(10000);
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QVERIFY(ended);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), 6);
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("Cancelled.\n"));
+    QVERIFY(!QFileInfo::exists(Path(QStringLiteral("interrupted.xml"))));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

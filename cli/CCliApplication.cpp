@@ -219,7 +219,15 @@ int CCliApplication::Run(const QStringList& words) {
     if (line.HasError()) {
         return ToInt(UsageError(line.ErrorKey(), line.ErrorArgs()));
     }
-    return ToInt(Dispatch(line));
+    try {
+        return ToInt(Dispatch(line));
+    } catch (const CPrivateException& error) {
+        // The commands handle the failures they expect; anything else ends here.
+        m_console.Message(error.message());
+    } catch (const std::exception& error) {
+        m_console.Message(QString::fromLocal8Bit(error.what()));
+    }
+    return ToInt(CliExitCode::Failure);
 }
 
 bool CCliApplication::LoadLanguage(const QString& languageOption, QString& failure) {

@@ -113,7 +113,8 @@ CliExitCode CDeviceCommands::JobFailure(const CLinkJob& job) {
     if (job.WasCancelled() || job.Failure().isEmpty()) {
         return m_application.Fail(CliExitCode::Cancelled, FormatMessageText(QStringLiteral("cli.cancelled")));
     }
-    return m_application.Fail(CliExitCode::Communication, job.Failure());
+    return m_application.Fail(job.WasUnexpected() ? CliExitCode::Failure : CliExitCode::Communication,
+                              job.Failure());
 }
 
 bool CDeviceCommands::IsCheckFailure(const QString& failure, const CCardSlot& configuration) {
@@ -264,7 +265,7 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
     if (IsCheckFailure(job.Failure(), configuration)) {
         return m_application.Fail(CliExitCode::Differs, job.Failure());
     }
-    return m_application.Fail(CliExitCode::Communication, job.Failure());
+    return JobFailure(job);
 }
 
 CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {

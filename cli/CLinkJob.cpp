@@ -24,11 +24,13 @@ bool CLinkJob::Run(const std::function<void()>& job) {
     CInterruptGuard guard;
     m_cancelled = false;
     m_failure.clear();
+    m_unexpected = false;
 
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
     bool failed = false;
+    bool unexpected = false;
     QString failure;
     std::thread worker([&] {
         try {
@@ -38,6 +40,7 @@ bool CLinkJob::Run(const std::function<void()>& job) {
             failure = error.message();
         } catch (const std::exception& error) {
             failed = true;
+            unexpected = true;
             failure = QString::fromLocal8Bit(error.what());
         }
         std::lock_guard lock(mutex);
@@ -84,6 +87,7 @@ bool CLinkJob::Run(const std::function<void()>& job) {
     if (failed) {
         // An empty text means a cancel that this job did not ask for; it is still no success.
         m_failure = failure;
+        m_unexpected = unexpected;
         return false;
     }
     return true;

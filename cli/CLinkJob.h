@@ -28,6 +28,8 @@ public:
     bool WasCancelled() const { return m_cancelled.load(); }
     // The message of the failure; empty after success or a cancel.
     const QString& Failure() const { return m_failure; }
+    // Whether the failure was not one of the program's own (an exception of the runtime).
+    bool WasUnexpected() const { return m_unexpected; }
 
 private:
     CConsole& m_console;
@@ -36,4 +38,5 @@ private:
     QString m_caption;
     std::atomic<bool> m_cancelled{false};
     QString m_failure;
+    bool m_unexpected = false;
 };

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@ private slots:
     void initTestCase();
     void successShowsProgressOnATerminal();
     void noProgressWithoutATerminal();
+    void failureIsKept_data();
     void failureIsKept();
     void ctrlCCancelsTheLink();
 };
@@ -68,15 +70,29 @@ void TestCliLinkJob::noProgressWithoutATerminal() {
     QVERIFY(err.isEmpty());
 }
 
+void TestCliLinkJob::failureIsKept_data() {
+    QTest::addColumn<bool>("own");
+    QTest::newRow("the program's own failure") << true;
+    QTest::newRow("a failure of the runtime") << false;
+}
+
 void TestCliLinkJob::failureIsKept() {
+    QFETCH(bool, own);
     QString out;
     QString err;
     QTextStream outStream(&out);
     QTextStream errStream(&err);
     CConsole console(outStream, errStream, -1, false, false);
     CLinkJob job(console, [] {});
-    QVERIFY(!job.Run([] { throw CPrivateException(QStringLiteral("Upload failed: Time-out.")); }));
-    QCOMPARE(job.Failure(), QStringLiteral("Upload failed: Time-out."));
+    QVERIFY(!job.Run([own] {
+        if (own) {
+            throw CPrivateException(QStringLiteral("Upload failed: Time-out."));
+        }
+        throw std::runtime_error("out of resources");
+    }));
+    QCOMPARE(job.Failure(),
+             own ? QStringLiteral("Upload failed: Time-out.") : QStringLiteral("out of resources"));
+    QCOMPARE(job.WasUnexpected(), !own);
     QVERIFY(!job.WasCancelled());
 }
 

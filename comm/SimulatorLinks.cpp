@@ -46,7 +46,8 @@ QList<Entry> Scan(const QString& folder) {
     if (!dir.exists()) {
         return entries;
     }
-    const QFileInfoList infos = dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList infos =
+        dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& info : infos) {
         if (!info.isSymLink()) {
             continue;

@@ -26,6 +26,7 @@ struct SimItem {
     bool isSigned = false;
     bool writable = true;
     QString value; // the kept form (see SimItemKind)
+    int bits = 16; // Decimal: 16 or 32 bits
 };
 
 // An I/O card for BuildNode: its first slot, its type code (register 2), the number of 200-register
@@ -189,11 +190,7 @@ private:
 };
 
 // The seam for building a node from data (for example a configuration file read by the card
-// model): clears the node, adds the I/O cards and the communication card. Returns false when a card
+// model, see DemoNode.h for the conversion from card objects): clears the node, adds the I/O cards
+// and the communication card. Returns false when a card
 // does not fit (the others are still added).
 bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const SimComCardSpec& comCard);
-
-// The built-in demo node: cards of every family (catalogue of Part 2.3) and the given
-// communication card (default VX-L10).
-std::vector<SimCardSpec> DemoCards();
-void BuildDemoNode(SimNode& node, const QString& comModel = QStringLiteral("VX-L10"));

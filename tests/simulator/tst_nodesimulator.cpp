@@ -43,11 +43,14 @@ void TestNodeSimulator::recordFileOfTheEngine() {
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
-    QCOMPARE(lines.at(1), QStringLiteral("WriteMultiple 0 20 2 0102 A0B0\t02 08 00 10 14 02 01 02 A0 B0 03 ") +
-                              NodeSimulator::Hex(CADPCOMInterface::BuildFrame(QByteArray::fromHex("0010140201" "02A0B0"))
-                                                     .right(2)));
+    QCOMPARE(lines.at(1),
+             QStringLiteral("WriteMultiple 0 20 2 0102 A0B0\t02 08 00 10 14 02 01 02 A0 B0 03 ") +
+                 NodeSimulator::Hex(CADPCOMInterface::BuildFrame(QByteArray::fromHex("0010140201"
+                                                                                     "02A0B0"))
+                                        .right(2)));
     QCOMPARE(node->FrameDescriptions(),
-             (QStringList{"WriteMultiple 0 1 1 0001", "WriteMultiple 0 20 2 0102 A0B0", "WriteMultiple 0 1 1 0000"}));
+             (QStringList{"WriteMultiple 0 1 1 0001", "WriteMultiple 0 20 2 0102 A0B0",
+                          "WriteMultiple 0 1 1 0000"}));
 }
 
 void TestNodeSimulator::damagedAndSplitFrames() {
@@ -132,7 +135,8 @@ void TestNodeSimulator::describe_data() {
     QTest::addColumn<QString>("description");
     const std::uint16_t values[] = {0x0001, 0xBEEF};
     QTest::newRow("read") << CADPCOMInterface::ReadMultipleRequest(5, 2, 1) << "ReadMultiple 5 2 1";
-    QTest::newRow("write") << CADPCOMInterface::WriteMultipleRequest(31, 199, 2, values) << "WriteMultiple 31 199 2 0001 BEEF";
+    QTest::newRow("write") << CADPCOMInterface::WriteMultipleRequest(31, 199, 2, values)
+                           << "WriteMultiple 31 199 2 0001 BEEF";
     QTest::newRow("item") << CADPCOMInterface::ReadItemRequest(63, 4) << "ReadItem 63 4";
     QTest::newRow("text") << CADPCOMInterface::TextCommandRequest(64, "D1F40") << "Text 64 D1F40";
     QTest::newRow("unknown") << QByteArray::fromHex("0507") << "Unknown 05 07";

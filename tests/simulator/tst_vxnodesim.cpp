@@ -102,38 +102,51 @@ void TestVxNodeSim::programServesAndListsItself() {
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines, (QStringList{"ReadItem 63 9\t02 05 3F 49 30 39 0D 03 D7 8F",
-                                 "ReadMultiple 16 2 1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
-                                                               CADPCOMInterface::ReadMultipleRequest(16, 2, 1))),
-                                 "ReadItem 63 1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
-                                                         CADPCOMInterface::ReadItemRequest(63, 1))),
-                                 "Text 63 D1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
-                                                      CADPCOMInterface::TextCommandRequest(63, "D1")))}));
+    QCOMPARE(lines,
+             (QStringList{"ReadItem 63 9\t02 05 3F 49 30 39 0D 03 D7 8F",
+                          "ReadMultiple 16 2 1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
+                                                        CADPCOMInterface::ReadMultipleRequest(16, 2, 1))),
+                          "ReadItem 63 1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
+                                                  CADPCOMInterface::ReadItemRequest(63, 1))),
+                          "Text 63 D1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
+                                               CADPCOMInterface::TextCommandRequest(63, "D1")))}));
 }
 
 void TestVxNodeSim::programOptions_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("result"); // the answer, or the expected failure text
-    QTest::newRow("communication card") << QStringList{"--comm", "VX-L50"} << "item4" << "DMODEL:VX-L50";
+    QTest::newRow("communication card") << QStringList{"--comm", "VX-L50"} << "item4"
+                                        << "DMODEL:VX-L50";
     QTest::newRow("status code") << QStringList{"--status", "5"} << "rm"
-                                 << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.errcode", {5LL}));
+                                 << commtest::ComFail("ReadMultiple", 0, 2, 1,
+                                                      commtest::Text("adpcom.errcode", {5LL}));
     QTest::newRow("status 0x36") << QStringList{"--status", "0x36"} << "rm"
-                                 << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.redundantfail"));
+                                 << commtest::ComFail("ReadMultiple", 0, 2, 1,
+                                                      commtest::Text("adpcom.redundantfail"));
     QTest::newRow("access status") << QStringList{"--access-status", "2"} << "rm"
-                                   << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.adpfail"));
+                                   << commtest::ComFail("ReadMultiple", 0, 2, 1,
+                                                        commtest::Text("adpcom.adpfail"));
     QTest::newRow("wrong echo") << QStringList{"--wrong-echo", "1", "--seed", "3"} << "rm"
-                                << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.invres"));
+                                << commtest::ComFail("ReadMultiple", 0, 2, 1,
+                                                     commtest::Text("adpcom.invres"));
     QTest::newRow("silence") << QStringList{"--silence", "1"} << "rm"
                              << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.timeout"));
     QTest::newRow("dropped bytes") << QStringList{"--drop", "1"} << "rm"
-                                   << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.timeout"));
+                                   << commtest::ComFail("ReadMultiple", 0, 2, 1,
+                                                        commtest::Text("adpcom.timeout"));
     QTest::newRow("flipped bytes") << QStringList{"--flip", "1"} << "rm"
-                                   << commtest::ComFail("ReadMultiple", 0, 2, 1, commtest::Text("adpcom.invres"));
-    QTest::newRow("delayed bytes within the time-out") << QStringList{"--delay", "1", "--delay-ms", "20"} << "rm" << "1";
-    QTest::newRow("paced") << QStringList{"--pace"} << "rm" << "1";
-    QTest::newRow("think time") << QStringList{"--answer-delay", "100"} << "rm" << "1";
-    QTest::newRow("no link") << QStringList{"--no-link"} << "nolink" << "";
+                                   << commtest::ComFail("ReadMultiple", 0, 2, 1,
+                                                        commtest::Text("adpcom.invres"));
+    QTest::newRow("delayed bytes within the time-out")
+        << QStringList{"--delay", "1", "--delay-ms", "20"} << "rm"
+        << "1";
+    QTest::newRow("paced") << QStringList{"--pace"} << "rm"
+                           << "1";
+    QTest::newRow("think time") << QStringList{"--answer-delay", "100"} << "rm"
+                                << "1";
+    QTest::newRow("no link") << QStringList{"--no-link"} << "nolink"
+                             << "";
 }
 
 void TestVxNodeSim::programOptions() {
@@ -141,7 +154,8 @@ void TestVxNodeSim::programOptions() {
     QFETCH(QString, operation);
     QFETCH(QString, result);
     Program program;
-    const QString label = QStringLiteral("opt-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString label =
+        QStringLiteral("opt-%1").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
     QVERIFY(StartProgram(program, arguments + QStringList{"--name", label}));
     const QList<SimulatorLinks::Entry> links = SimulatorLinks::Scan();
     PortSettings settings;
@@ -177,8 +191,8 @@ void TestVxNodeSim::programOptions() {
 }
 
 void TestVxNodeSim::programRefusesBadOptions() {
-    for (const QStringList& arguments : {QStringList{"--drop", "2"}, QStringList{"--status", "x"},
-                                         QStringList{"--seed", "-"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--drop", "2"}, QStringList{"--status", "x"}, QStringList{"--seed", "-"}}) {
         QProcess process;
         process.start(Executable(), arguments);
         QVERIFY(process.waitForFinished(5000));

@@ -79,6 +79,7 @@ bool NodeSimulator::CreateLink() {
         m_error = QStringLiteral("cannot create %1").arg(folder);
         return false;
     }
+    SimulatorLinks::RemoveStale(folder); // left behind by simulators that were killed
     const QString base = m_options.label.isEmpty() ? QStringLiteral("vxnode-sim") : m_options.label;
     const qint64 pid = QCoreApplication::applicationPid();
     for (int n = 1; n < 1000; ++n) {

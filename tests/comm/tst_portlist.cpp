@@ -227,6 +227,19 @@ void TestPortList::staleAndForeignLinksAreSkipped() {
     QCOMPARE(entries.at(0).pid, pid);
     QCOMPARE(entries.at(0).target, QStringLiteral("/dev/null"));
     QVERIFY(SimulatorLinks::Scan(folder.path() + QStringLiteral("/missing")).isEmpty());
+    // Only the link of the process that is gone is removed.
+    QCOMPARE(SimulatorLinks::RemoveStale(folder.path()), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{SimulatorLinks::LinkName("live", pid), SimulatorLinks::LinkName("nodevice", pid),
+                          "nopid", SimulatorLinks::LinkName("plainfile", pid)}));
+    QCOMPARE(SimulatorLinks::RemoveStale(folder.path()), 0);
+    // A simulator starting in the folder clears it of such links, too.
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("killed.999999999"))));
+    SimOptions options;
+    options.linkFolder = folder.path();
+    NodeSimulator simulator(options);
+    QVERIFY(simulator.Open());
+    QVERIFY(!QFileInfo(folder.filePath(QStringLiteral("killed.999999999"))).isSymLink());
 }
 
 void TestPortList::sharedLabelsShowTheirDevice() {

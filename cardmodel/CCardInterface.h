@@ -129,6 +129,9 @@ protected:
     virtual void CopyExtraFrom(const CCardInterface& other);
     // Stores a value by type, without checks and hooks; marks 16-bit words when mark is set.
     void StoreValue(int index, std::int64_t value, bool mark);
+    // Reads count registers (at most 20) from firstRegister of a unit into the image from
+    // imageAddress on.
+    void ReadRegisters(CADPCOMInterface& link, int unit, int firstRegister, int count, int imageAddress);
     // Text of the model's section with that key.
     QString GetCardText(const QString& key) const;
     RegisterImage& Image() { return m_image; }

@@ -1,18 +1,198 @@
-// Transfers of a card to and from the device through the adapter link.
+// Transfers of a card to and from the device through the adapter link: status read, upload and
+// download (full, or only the changed values for the live monitor), framed by setting mode.
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/FormatNumber.h"
+#include "comm/CADPCOMInterface.h"
+#include "comm/CGICommandParser.h"
 #include "foundation/CPrivateException.h"
 
-// The adapter link is not connected to the card model yet: every transfer reports that it cannot
-// reach the device.
-void CCardInterface::Upload(int, CADPCOMInterface&) {
-    throw CPrivateException(QStringLiteral("The device link is not available."));
+#include <QElapsedTimer>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+constexpr int CommunicationSlot = 63;
+constexpr int UnitSize = RegisterImage::UnitSize;
+
+bool IsRegisterType(ParameterType type) {
+    switch (type) {
+    case ParameterType::List:
+    case ParameterType::Number16:
+    case ParameterType::Number16Extended:
+    case ParameterType::Bits4:
+    case ParameterType::Bits8:
+    case ParameterType::Bits16:
+    case ParameterType::Number32:
+    case ParameterType::Bits32:
+        return true;
+    default:
+        return false;
+    }
 }
-void CCardInterface::Download(int, CADPCOMInterface&, bool) {
-    throw CPrivateException(QStringLiteral("The device link is not available."));
+
+} // namespace
+
+void CCardInterface::ReadRegisters(CADPCOMInterface& link, int unit, int firstRegister, int count,
+                                   int imageAddress) {
+    std::uint16_t words[20] = {};
+    count = std::clamp(count, 0, 20);
+    link.ReadMultiple(unit, firstRegister, count, words);
+    for (int i = 0; i < count; ++i) {
+        m_image.SetWord(imageAddress + i, words[i]);
+    }
 }
-void CCardInterface::ReadStatus(int, CADPCOMInterface&) {
-    throw CPrivateException(QStringLiteral("The device link is not available."));
+
+void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
+    if (slot == CommunicationSlot) {
+        const CGICommandParser answer(link.ReadItem(CommunicationSlot, 90));
+        m_versionText = QStringLiteral("Ver.") + answer.GetValuePart();
+        m_statusValid = true;
+        return;
+    }
+    std::uint16_t status = 0;
+    link.ReadMultiple(slot, 6, 1, &status);
+    m_image.SetWord(0, (status >> 7) & 1);
+    ReadRegisters(link, slot, 10, 10, 10);
+    ReadRegisters(link, slot, 20, 20, 20);
+    ReadRegisters(link, slot, 40, 20, 40);
+    ReadRegisters(link, slot, 63, 1, 63);
+    ReadRegisters(link, slot, 90, 1, 90);
+    for (int unit = 1; GetSlotSpan() > unit && slot + unit < 32; ++unit) {
+        ReadRegisters(link, slot + unit, 10, 10, UnitSize * unit + 10);
+        ReadRegisters(link, slot + unit, 20, 20, UnitSize * unit + 20);
+        ReadRegisters(link, slot + unit, 40, 20, UnitSize * unit + 40);
+    }
+    const int version = static_cast<std::int16_t>(m_image.Word(90));
+    m_versionText =
+        QStringLiteral("Ver.%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0'));
+    m_statusValid = true;
 }
-void CCardInterface::LeaveSettingMode(int, CADPCOMInterface&) {
-    throw CPrivateException(QStringLiteral("The device link is not available."));
+
+void CCardInterface::Upload(int slot, CADPCOMInterface& link) {
+    if (slot != CommunicationSlot) {
+        std::uint16_t status = 0;
+        link.ReadMultiple(slot, 6, 1, &status);
+        m_image.SetWord(0, (status >> 7) & 1);
+        ReadRegisters(link, slot, 20, 20, 20);
+        ReadRegisters(link, slot, 40, 20, 40);
+        ReadRegisters(link, slot, 60, 20, 60);
+        for (int unit = 1; GetSlotSpan() > unit && slot + unit < 32; ++unit) {
+            ReadRegisters(link, slot + unit, 20, 20, UnitSize * unit + 20);
+            ReadRegisters(link, slot + unit, 40, 20, UnitSize * unit + 40);
+        }
+        return;
+    }
+    for (int index = 0; index < GetDescriptorCount(); ++index) {
+        const ParameterDescriptor& row = GetDescriptor(index);
+        switch (row.type) {
+        case ParameterType::Item32:
+        case ParameterType::SlotSet: {
+            const CGICommandParser answer(link.ReadItem(CommunicationSlot, row.address));
+            const std::uint32_t value = row.radix == 10 ? answer.GetDecimalValue() : answer.GetHexValue();
+            m_image.SetWord(row.address, static_cast<std::uint16_t>(value));
+            m_image.SetWord(row.address + 100, static_cast<std::uint16_t>(value >> 16));
+            break;
+        }
+        case ParameterType::Item16: {
+            const CGICommandParser answer(link.ReadItem(CommunicationSlot, row.address));
+            m_image.SetWord(row.address, static_cast<std::uint16_t>(answer.GetDecimalValue()));
+            break;
+        }
+        case ParameterType::IpAddress: {
+            const CGICommandParser answer(link.ReadItem(CommunicationSlot, row.address));
+            SetValueText(index, answer.GetValuePart());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly) {
+    QElapsedTimer started;
+    started.start();
+    try {
+        if (slot == CommunicationSlot) {
+            link.WriteItem(CommunicationSlot, 1, QStringLiteral("D1"));
+        } else {
+            const std::uint16_t on = 1;
+            link.WriteMultiple(slot, 1, 1, &on);
+        }
+        for (int index = 0; index < GetDescriptorCount(); ++index) {
+            const ParameterDescriptor& row = GetDescriptor(index);
+            // Group rows carry nothing to write.
+            if (!row.IsValueRow()) {
+                continue;
+            }
+            if (changedOnly
+                    ? (row.HasFlag(LiveOnly) ? !m_image.IsModified(row.address) : !row.HasFlag(LiveAdjust))
+                    : row.HasFlag(LiveOnly)) {
+                continue;
+            }
+            int firmware = 0;
+            if (slot != CommunicationSlot) {
+                std::uint16_t version = 0;
+                link.ReadMultiple(slot, 90, 1, &version);
+                firmware = version;
+            }
+            if (m_image.Word(0) != 1 && (row.HasFlag(DipGoverned) || row.address == 0)) {
+                continue;
+            }
+            if (!IsWritable(index, firmware)) {
+                continue;
+            }
+            const int unit = slot + row.address / UnitSize;
+            const int reg = row.address % UnitSize;
+            if (IsRegisterType(row.type)) {
+                if (slot <= 31) {
+                    const std::uint16_t words[2] = {m_image.Word(row.address), m_image.Word(row.address + 1)};
+                    link.WriteMultiple(unit, reg, row.Is32Bit() ? 2 : 1, words);
+                }
+            } else if (row.type == ParameterType::IpAddress) {
+                link.WriteItem(slot, row.address, QStringLiteral("D") + GetValueText(index));
+            } else {
+                const bool wide = row.type != ParameterType::Item16;
+                const std::int64_t value =
+                    wide ? static_cast<std::int64_t>(GetValue(index)) : m_image.Word(row.address);
+                link.WriteItem(slot, row.address,
+                               QStringLiteral("D") +
+                                   FormatNumber(value, row.isSigned != 0, GetDecimals(index), row.radix,
+                                                wide ? NumberWidth::Bits32 : NumberWidth::Bits16));
+            }
+            m_image.SetModified(row.address, false);
+        }
+        if (changedOnly) {
+            // Paces the monitor's write-back: a changed-only download takes at least 500 ms.
+            while (started.elapsed() < 500 && !link.IsCancelRequested()) {
+                QThread::msleep(10);
+            }
+        }
+        LeaveSettingMode(slot, link);
+    } catch (const CPrivateException&) {
+        const bool cancelled = link.IsCancelRequested();
+        link.ClearCancelRequest();
+        try {
+            LeaveSettingMode(slot, link);
+        } catch (const CPrivateException&) {
+            if (cancelled) {
+                link.RequestCancel();
+            }
+            throw;
+        }
+        if (cancelled) {
+            link.RequestCancel();
+        }
+        throw;
+    }
+}
+
+void CCardInterface::LeaveSettingMode(int slot, CADPCOMInterface& link) {
+    if (slot == CommunicationSlot) {
+        link.WriteItem(CommunicationSlot, 1, QStringLiteral("D0"));
+    } else {
+        const std::uint16_t off = 0;
+        link.WriteMultiple(slot, 1, 1, &off);
+    }
 }

@@ -57,19 +57,19 @@ struct NumberSpec {
     std::int32_t radix = 10;
 };
 
-constexpr ParameterDescriptor Number(const char* key, int address, const NumberSpec& spec) {
+constexpr ParameterDescriptor Number(const char* key, int address, const NumberSpec& shape) {
     ParameterDescriptor row;
-    row.type = spec.type;
+    row.type = shape.type;
     row.key = key;
     row.address = address;
-    row.minimum = spec.minimum;
-    row.maximum = spec.maximum;
-    row.defaultValue = spec.defaultValue;
-    row.radix = spec.radix;
-    row.decimals = spec.decimals;
-    row.isSigned = spec.isSigned ? 1 : 0;
-    row.unitCode = spec.unitCode;
-    row.flags = spec.flags;
+    row.minimum = shape.minimum;
+    row.maximum = shape.maximum;
+    row.defaultValue = shape.defaultValue;
+    row.radix = shape.radix;
+    row.decimals = shape.decimals;
+    row.isSigned = shape.isSigned ? 1 : 0;
+    row.unitCode = shape.unitCode;
+    row.flags = shape.flags;
     return row;
 }
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-// The tool's side of the ADP adapter link (Part 3.2): frames (STX, length, payload, ETX,
+// The tool's side of the ADP adapter link: frames (STX, length, payload, ETX,
 // CRC-16/MODBUS low byte first), strict answer checks and the four transactions. Every failure of a
 // transaction leaves it as one CPrivateException with the text of "adpcom.comfail" (or the
 // empty-text exception after a cancel). One object serves one command; one thread uses the
@@ -34,7 +34,7 @@ public:
     void SetSettings(const PortSettings& newSettings) { settings = newSettings; }
     CSerialIO& GetSerial() { return serial; }
 
-    // Opens the port with the settings (Part 3.1 failures, not wrapped) and sets the read
+    // Opens the port with the settings (its failures are passed on unwrapped) and sets the read
     // time-out to 1000 ms.
     void Connect();
     // Closes the port (nothing when it is not open).
@@ -44,7 +44,7 @@ public:
     // port. Every later transaction fails with the empty-text exception.
     void RequestCancel();
     bool IsCancelRequested() const { return cancelRequested.load(); }
-    // Only for the closing write of a failed card download (Part 2.10): save, clear, write, and
+    // Only for the closing write of a failed card download: save, clear, write, and
     // RequestCancel again if it had been set.
     void ClearCancelRequest() { cancelRequested.store(false); }
 

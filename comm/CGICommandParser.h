@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-// Splits an item answer of the form name ':' value (Part 3.3) and converts its value.
+// Splits an item answer of the form name ':' value and converts its value.
 // The two failure texts are fixed English literals: "gi dec value error", "gi hex value error".
 class CGICommandParser {
 public:

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// CRC-16/MODBUS of the adapter frames (Part 3.2): reflected polynomial 0xA001, initial value
+// CRC-16/MODBUS of the adapter frames: reflected polynomial 0xA001, initial value
 // 0xFFFF, no final XOR; check value 0x4B37 for "123456789". Kept as two 8-bit halves updated
 // through the two standard 256-entry Modbus tables.
 class CModbusCRC {

@@ -9,7 +9,7 @@
 
 class QSerialPort;
 
-// One opened serial port (Part 3.1) over QSerialPort in blocking mode. The port object is created
+// One opened serial port over QSerialPort in blocking mode. The port object is created
 // by Open on the calling thread and destroyed by Close; open, use and close it on one thread.
 // Every wait is sliced (at most 20 ms per slice) and ends early when CancelIo was called, the one
 // operation that may be called from another thread.

@@ -11,14 +11,14 @@ struct PortInfo {
     QString displayName; // shown in the port box
 };
 
-// The serial ports offered to the user (Part 3.1): an ordered map from port index (port number - 1)
+// The serial ports offered to the user: an ordered map from port index (port number - 1)
 // to PortInfo; row n of the port box is the n-th entry in ascending order.
 //
 // Built from, in this order:
 //  1. the default entries COM1..COM16 (on Linux they stand for /dev/ttyS0..15),
 //  2. the ports the system reports (QSerialPortInfo; the stand-in for the instrumentation pass):
 //     a COM-numbered port (Windows "COMn", Linux "ttyS<n-1>") replaces entry n-1 with the display
-//     rule of the specification; other devices (USB adapters and the like) are added behind the
+//     listing rule; other devices (USB adapters and the like) are added behind the
 //     numbered entries,
 //  3. the running simulated nodes (vxnode-sim links in the per-user runtime folder; the stand-in
 //     for the device-installation pass), added behind everything else.
@@ -51,7 +51,7 @@ public:
     int FindDisplayName(const QString& displayName) const;
     const std::map<int, PortInfo>& GetEntries() const { return m_entries; }
 
-    // The rules of the specification, usable on their own.
+    // The listing rules, usable on their own.
     void AddDefaultEntries();
     // Instrumentation rule: "DeviceID" must be longer than 3 characters, begin with "COM" (any case)
     // and continue with digits or ':' only; the display name gets " (COMn)" unless it contains it.

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdint>
 
-// The stored port choice and the fixed line settings of the adapter link (Part 3.1). A plain value
+// The stored port choice and the fixed line settings of the adapter link. A plain value
 // record, copied between the dialog, the adapter interface and the serial port.
 //
 // Storage: QSettings(UserScope, "NORVEL", "VXSET"), group "ComSettings", values "COMPort",
@@ -17,7 +17,7 @@ struct PortSettings {
     std::int32_t dataBitsIndex = 1;   // into 7, 8
     std::int32_t parity = 0;          // platform parity code: 0 none, 1 odd, 2 even, 3 mark, 4 space
     std::int32_t stopBitsIndex = 0;   // into the stop-bit codes 0 (one), 2 (two)
-    // TransferMask of the next transfer (Part 2.7), filled in by the dialog, read by the worker.
+    // TransferMask of the next transfer, filled in by the dialog, read by the worker.
     std::uint32_t transferMaskLow = 0;
     std::uint32_t transferMaskHigh = 0;
 

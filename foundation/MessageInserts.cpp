@@ -16,21 +16,21 @@ struct ConversionSpec {
 };
 
 // Parses "flags width .precision length conversion" between the two '!' of an insert.
-bool ParseConversion(const QString& text, ConversionSpec& spec) {
+bool ParseConversion(const QString& text, ConversionSpec& format) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     for (; i < n; ++i) {
         const QChar c = text.at(i);
         if (c == u'-') {
-            spec.leftAlign = true;
+            format.leftAlign = true;
         } else if (c == u'+') {
-            spec.plus = true;
+            format.plus = true;
         } else if (c == u' ') {
-            spec.space = true;
+            format.space = true;
         } else if (c == u'0') {
-            spec.zeroPad = true;
+            format.zeroPad = true;
         } else if (c == u'#') {
-            spec.alternate = true;
+            format.alternate = true;
         } else {
             break;
         }
@@ -48,11 +48,11 @@ bool ParseConversion(const QString& text, ConversionSpec& spec) {
         }
         return any;
     };
-    readNumber(spec.width);
+    readNumber(format.width);
     if (i < n && text.at(i) == u'.') {
         ++i;
-        spec.precision = 0;
-        readNumber(spec.precision);
+        format.precision = 0;
+        readNumber(format.precision);
     }
     while (i < n && (text.at(i) == u'h' || text.at(i) == u'l' || text.at(i) == u'L' || text.at(i) == u'w')) {
         ++i;
@@ -63,19 +63,19 @@ bool ParseConversion(const QString& text, ConversionSpec& spec) {
     if (i != n - 1) {
         return false;
     }
-    spec.conversion = text.at(i);
-    return QStringLiteral("sSdiuxXoc").contains(spec.conversion);
+    format.conversion = text.at(i);
+    return QStringLiteral("sSdiuxXoc").contains(format.conversion);
 }
 
-QString Pad(QString body, const ConversionSpec& spec, bool numeric) {
-    if (spec.width < 0 || body.size() >= spec.width) {
+QString Pad(QString body, const ConversionSpec& format, bool numeric) {
+    if (format.width < 0 || body.size() >= format.width) {
         return body;
     }
-    const qsizetype fill = spec.width - body.size();
-    if (spec.leftAlign) {
+    const qsizetype fill = format.width - body.size();
+    if (format.leftAlign) {
         return body + QString(fill, u' ');
     }
-    if (numeric && spec.zeroPad && spec.precision < 0) {
+    if (numeric && format.zeroPad && format.precision < 0) {
         qsizetype signLength = 0;
         if (!body.isEmpty() && (body.at(0) == u'-' || body.at(0) == u'+' || body.at(0) == u' ')) {
             signLength = 1;
@@ -88,8 +88,8 @@ QString Pad(QString body, const ConversionSpec& spec, bool numeric) {
     return QString(fill, u' ') + body;
 }
 
-QString ConvertInteger(long long value, const ConversionSpec& spec) {
-    const QChar conv = spec.conversion;
+QString ConvertInteger(long long value, const ConversionSpec& format) {
+    const QChar conv = format.conversion;
     QString digits;
     QString sign;
     if (conv == u'd' || conv == u'i') {
@@ -97,7 +97,7 @@ QString ConvertInteger(long long value, const ConversionSpec& spec) {
                                                        : static_cast<unsigned long long>(value);
         digits = QString::number(magnitude);
         sign = value < 0 ? QStringLiteral("-")
-                         : (spec.plus ? QStringLiteral("+") : (spec.space ? QStringLiteral(" ") : QString()));
+                         : (format.plus ? QStringLiteral("+") : (format.space ? QStringLiteral(" ") : QString()));
     } else {
         // Unsigned conversions see the value as a 32-bit word when it fits, like the platform does.
         unsigned long long u = static_cast<unsigned long long>(value);
@@ -113,19 +113,19 @@ QString ConvertInteger(long long value, const ConversionSpec& spec) {
             if (conv == u'X') {
                 digits = digits.toUpper();
             }
-            if (spec.alternate && u != 0) {
+            if (format.alternate && u != 0) {
                 sign = conv == u'X' ? QStringLiteral("0X") : QStringLiteral("0x");
             }
         }
     }
-    if (spec.precision >= 0 && digits.size() < spec.precision) {
-        digits = QString(spec.precision - digits.size(), u'0') + digits;
+    if (format.precision >= 0 && digits.size() < format.precision) {
+        digits = QString(format.precision - digits.size(), u'0') + digits;
     }
-    return Pad(sign + digits, spec, true);
+    return Pad(sign + digits, format, true);
 }
 
-QString ConvertArgument(const InsertArg& arg, const ConversionSpec& spec) {
-    const QChar conv = spec.conversion;
+QString ConvertArgument(const InsertArg& arg, const ConversionSpec& format) {
+    const QChar conv = format.conversion;
     if (conv == u's' || conv == u'S') {
         QString text;
         if (const auto* s = std::get_if<QString>(&arg)) {
@@ -133,10 +133,10 @@ QString ConvertArgument(const InsertArg& arg, const ConversionSpec& spec) {
         } else {
             text = QString::number(std::get<long long>(arg));
         }
-        if (spec.precision >= 0) {
-            text = text.left(spec.precision);
+        if (format.precision >= 0) {
+            text = text.left(format.precision);
         }
-        return Pad(text, spec, false);
+        return Pad(text, format, false);
     }
     if (conv == u'c') {
         QString text;
@@ -145,7 +145,7 @@ QString ConvertArgument(const InsertArg& arg, const ConversionSpec& spec) {
         } else {
             text = QChar(static_cast<char16_t>(std::get<long long>(arg) & 0xFFFF));
         }
-        return Pad(text, spec, false);
+        return Pad(text, format, false);
     }
     long long value = 0;
     if (const auto* s = std::get_if<QString>(&arg)) {
@@ -153,7 +153,7 @@ QString ConvertArgument(const InsertArg& arg, const ConversionSpec& spec) {
     } else {
         value = std::get<long long>(arg);
     }
-    return ConvertInteger(value, spec);
+    return ConvertInteger(value, format);
 }
 
 } // namespace
@@ -190,12 +190,12 @@ QString FormatInserts(const QString& pattern, const std::vector<InsertArg>& args
                 number = number * 10 + pattern.at(j).digitValue();
                 ++j;
             }
-            ConversionSpec spec;
+            ConversionSpec format;
             qsizetype end = j;
             bool hasSpec = false;
             if (j < n && pattern.at(j) == u'!') {
                 const qsizetype close = pattern.indexOf(u'!', j + 1);
-                if (close > j + 1 && ParseConversion(pattern.mid(j + 1, close - j - 1), spec)) {
+                if (close > j + 1 && ParseConversion(pattern.mid(j + 1, close - j - 1), format)) {
                     hasSpec = true;
                     end = close + 1;
                 }
@@ -203,10 +203,10 @@ QString FormatInserts(const QString& pattern, const std::vector<InsertArg>& args
             if (number >= 1 && static_cast<size_t>(number) <= args.size()) {
                 const InsertArg& arg = args[static_cast<size_t>(number - 1)];
                 if (!hasSpec) {
-                    spec = ConversionSpec{};
-                    spec.conversion = std::holds_alternative<QString>(arg) ? u's' : u'd';
+                    format = ConversionSpec{};
+                    format.conversion = std::holds_alternative<QString>(arg) ? u's' : u'd';
                 }
-                out += ConvertArgument(arg, spec);
+                out += ConvertArgument(arg, format);
             } else {
                 out += pattern.mid(i, end - i);
             }

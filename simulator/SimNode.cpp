@@ -82,7 +82,8 @@ bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::u
         }
         unit.registers[1] = 0;
         unit.registers[2] = static_cast<std::uint16_t>(typeCode);
-        if (unit.registers[90] == 0) {
+        // The firmware version lives in the first unit; later units keep what the image says.
+        if (k == 0 && unit.registers[90] == 0) {
             unit.registers[90] = DefaultVersion;
         }
         m_units[slot + k] = unit;

@@ -189,8 +189,7 @@ private:
     int m_scanItem = 8;
 };
 
-// The seam for building a node from data (for example a configuration file read by the card
-// model, see DemoNode.h for the conversion from card objects): clears the node, adds the I/O cards
-// and the communication card. Returns false when a card
-// does not fit (the others are still added).
+// The seam for building a node from data (SimNodeFromConfiguration.h builds the data of a
+// configuration): clears the node, adds the I/O cards and the communication card. Returns false
+// when a card does not fit (the others are still added).
 bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const SimComCardSpec& comCard);

@@ -1,4 +1,5 @@
 #include "cardmodel/cards/CCardE801.h"
+#include "comm/CADPCOMInterface.h"
 
 #include "cardmodel/CQuestionPrompter.h"
 #include "cardmodel/CardTables.h"
@@ -502,4 +503,39 @@ void CCardE801::CopyExtraFrom(const CCardInterface& other) {
     m_menuLanguage = source->m_menuLanguage;
     m_menuInputType = source->m_menuInputType;
     m_clearMapsPending = false;
+}
+
+// The power meter works in software setting only; its measurements and maps lie in the second unit.
+void CCardE801::ReadStatus(int slot, CADPCOMInterface& link) {
+    SetRegister(0, 0);
+    ReadRegisters(link, slot, 20, 20, 20);
+    ReadRegisters(link, slot, 40, 20, 40);
+    ReadRegisters(link, slot, 90, 1, 90);
+    if (slot + 1 < 32) {
+        const int base = RegisterImage::UnitSize;
+        ReadRegisters(link, slot + 1, 10, 10, base + 10);
+        ReadRegisters(link, slot + 1, 20, 20, base + 20);
+        ReadRegisters(link, slot + 1, 40, 20, base + 40);
+        ReadRegisters(link, slot + 1, 60, 20, base + 60);
+        ReadRegisters(link, slot + 1, 80, 14, base + 80);
+    }
+    const int version = static_cast<std::int16_t>(GetRegister(90));
+    SetVersionText(
+        QStringLiteral("Ver.%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0')));
+    SetStatusValid(true);
+}
+
+void CCardE801::Upload(int slot, CADPCOMInterface& link) {
+    if (slot + 1 < 32) {
+        ReadRegisters(link, slot + 1, 10, 10, RegisterImage::UnitSize + 10);
+    }
+    CCardInterface::Upload(slot, link);
+}
+
+// After a live write-back the reset word is read back, so the grid shows what the card did with it.
+void CCardE801::Download(int slot, CADPCOMInterface& link, bool changedOnly) {
+    CCardInterface::Download(slot, link, changedOnly);
+    if (changedOnly) {
+        ReadRegisters(link, slot, 8, 1, 208);
+    }
 }

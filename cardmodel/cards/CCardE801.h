@@ -26,6 +26,9 @@ public:
     int GetListValue(int index, int item) const override;
     bool GetPopupMenu(int index, MenuNode& menu) const override;
     void GetMonitorRow(int row, CMonitorUnit& unit) const override;
+    void Upload(int slot, CADPCOMInterface& link) override;
+    void Download(int slot, CADPCOMInterface& link, bool changedOnly) override;
+    void ReadStatus(int slot, CADPCOMInterface& link) override;
     int GetMonitorDecimals(int row, int column) const override;
     QString GetMonitorUnitText(int row, int column) const override;
 

@@ -1,4 +1,5 @@
 #include "cardmodel/cards/CCardE802.h"
+#include "comm/CADPCOMInterface.h"
 
 #include "cardmodel/CardTables.h"
 
@@ -168,4 +169,11 @@ QString CCardE802::GetMonitorUnitText(int row, int column) const {
         }
     }
     return CCardInterface::GetMonitorUnitText(row, column);
+}
+
+// The measured values lie at 10..31 of the first unit.
+void CCardE802::ReadStatus(int slot, CADPCOMInterface& link) {
+    ReadRegisters(link, slot, 10, 20, 10);
+    ReadRegisters(link, slot, 30, 2, 30);
+    CCardInterface::ReadStatus(slot, link);
 }

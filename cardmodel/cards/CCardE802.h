@@ -11,6 +11,7 @@ public:
     int GetDecimals(int index) const override;
     int GetSlotSpan() const override;
     int GetInputWordBits() const override;
+    void ReadStatus(int slot, CADPCOMInterface& link) override;
     int GetMonitorDecimals(int row, int column) const override;
     QString GetMonitorUnitText(int row, int column) const override;
 

@@ -1,4 +1,5 @@
 #include "cardmodel/cards/CCardH702.h"
+#include "comm/CADPCOMInterface.h"
 
 #include "cardmodel/CardTables.h"
 
@@ -578,4 +579,22 @@ void CCardH702::CheckValue(int index, std::int64_t value) const {
     if (address == FilterWord(0) || address == FilterWord(1)) {
         CheckRangeOrSpecial(index, value, FilterOff, FilterMinimum, FilterMaximum);
     }
+}
+
+// The loops keep their live values at 60..89 of the first unit as well.
+void CCardH702::ReadStatus(int slot, CADPCOMInterface& link) {
+    ReadRegisters(link, slot, 60, 20, 60);
+    ReadRegisters(link, slot, 80, 10, 80);
+    CCardInterface::ReadStatus(slot, link);
+}
+
+// The further units hold live values and settings at 10..19 and 60..99.
+void CCardH702::Upload(int slot, CADPCOMInterface& link) {
+    for (int unit = 1; unit < GetSlotSpan() && slot + unit < 32; ++unit) {
+        const int base = RegisterImage::UnitSize * unit;
+        ReadRegisters(link, slot + unit, 10, 10, base + 10);
+        ReadRegisters(link, slot + unit, 60, 20, base + 60);
+        ReadRegisters(link, slot + unit, 80, 20, base + 80);
+    }
+    CCardInterface::Upload(slot, link);
 }

@@ -40,6 +40,8 @@ public:
     int GetSlotSpan() const override;
     int GetInputWordBits() const override;
     int GetOutputWordBits() const override;
+    void Upload(int slot, CADPCOMInterface& link) override;
+    void ReadStatus(int slot, CADPCOMInterface& link) override;
     int GetMonitorDecimals(int row, int column) const override;
     QString GetMonitorUnitText(int row, int column) const override;
 

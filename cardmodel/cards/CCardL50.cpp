@@ -1,4 +1,6 @@
 #include "cardmodel/cards/CCardL50.h"
+#include "comm/CADPCOMInterface.h"
+#include "comm/CGICommandParser.h"
 
 namespace {
 
@@ -66,4 +68,11 @@ void CCardL50::CopyExtraFrom(const CCardInterface& other) {
     if (const auto* card = dynamic_cast<const CCardL50*>(&other)) {
         m_macText = card->m_macText;
     }
+}
+
+void CCardL50::ReadStatus(int slot, CADPCOMInterface& link) {
+    const CGICommandParser high(link.ReadItem(slot, 27));
+    const CGICommandParser low(link.ReadItem(slot, 28));
+    m_macText = high.GetValuePart() + low.GetValuePart();
+    CCardInterface::ReadStatus(slot, link);
 }

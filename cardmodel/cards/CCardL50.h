@@ -10,6 +10,8 @@ public:
 
     // One monitor row, the MAC address; it is shown also before the first status read.
     int GetMonitorRowCount() const override;
+    // Reads the MAC address (items 27 and 28) before the version.
+    void ReadStatus(int slot, CADPCOMInterface& link) override;
     void GetMonitorRow(int row, CMonitorUnit& unit) const override;
 
     // The MAC address as read from the device (items 27 and 28); not kept in files.

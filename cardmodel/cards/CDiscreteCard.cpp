@@ -6,28 +6,28 @@ namespace {
 
 // "invdat": one bit per output point, shown as on/off per point.
 ParameterDescriptor InvertMask(int points) {
-    NumberSpec spec{.minimum = 0, .isSigned = false, .radix = 16};
+    NumberSpec shape{.minimum = 0, .isSigned = false, .radix = 16};
     switch (points) {
     case 4:
-        spec.type = ParameterType::Bits4;
-        spec.maximum = 0xF;
+        shape.type = ParameterType::Bits4;
+        shape.maximum = 0xF;
         break;
     case 8:
-        spec.type = ParameterType::Bits8;
-        spec.maximum = 0xFF;
+        shape.type = ParameterType::Bits8;
+        shape.maximum = 0xFF;
         break;
     case 16:
-        spec.type = ParameterType::Bits16;
-        spec.maximum = 0xFFFF;
+        shape.type = ParameterType::Bits16;
+        shape.maximum = 0xFFFF;
         break;
     default:
         // 32 points take both words; every 32-bit pattern is a valid mask.
-        spec.type = ParameterType::Bits32;
-        spec.minimum = FullMinimum;
-        spec.maximum = FullMaximum;
+        shape.type = ParameterType::Bits32;
+        shape.minimum = FullMinimum;
+        shape.maximum = FullMaximum;
         break;
     }
-    return Number("invdat", CDiscreteCard::InvertAddress, spec);
+    return Number("invdat", CDiscreteCard::InvertAddress, shape);
 }
 
 ParameterTable BuildParameters(const DiscreteCardModel& model) {

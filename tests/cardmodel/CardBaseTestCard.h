@@ -28,7 +28,7 @@ enum Row {
     Cut,   // Number16 35, 0..50, 1 decimal, unit %
     Hex,   // Number16 36, hexadecimal, unsigned
     Newer, // Number16 37, kept in files from version 1.20 on
-    Spec,  // Number16 38, 0..100; the model allows only 0 or 20..90
+    Special,  // Number16 38, 0..100; the model allows only 0 or 20..90
     Common,
     Dipsw, // List 0
     Dup1,  // two rows on register 40: the later default wins
@@ -133,7 +133,7 @@ inline constexpr ParameterDescriptor Parameters[] = {
      .radix = 10,
      .isSigned = 1},
     {.type = ParameterType::Number16,
-     .key = "spec",
+     .key = "shape",
      .address = 38,
      .minimum = 0,
      .maximum = 100,
@@ -206,10 +206,10 @@ public:
         SetModelName(QStringLiteral("VX-TEST"));
     }
 
-    // The "spec" row takes 0 or 20..90 only.
+    // The "shape" row takes 0 or 20..90 only.
     void CheckValue(int index, std::int64_t value) const override {
         ++checkCalls;
-        if (index == TestCardTable::Spec) {
+        if (index == TestCardTable::Special) {
             CheckRangeOrSpecial(index, value, 0, 20, 90);
         }
     }

@@ -135,15 +135,15 @@ void TestCardBaseEdit::setValueText_data() {
                                   << "" << 0x80000001u;
 
     // The model's rule runs first, then the row's limits.
-    QTest::newRow("model rule: special value") << int(Spec) << "0"
+    QTest::newRow("model rule: special value") << int(Special) << "0"
                                                << "" << 0u;
-    QTest::newRow("model rule: below its minimum") << int(Spec) << "10"
-                                                   << "rangeerr2|Spec|0|20|90" << 0u;
-    QTest::newRow("model rule: above its maximum") << int(Spec) << "95"
-                                                   << "rangeerr2|Spec|0|20|90" << 0u;
-    QTest::newRow("model rule before the limits") << int(Spec) << "101"
-                                                  << "rangeerr2|Spec|0|20|90" << 0u;
-    QTest::newRow("model rule: inside") << int(Spec) << "90"
+    QTest::newRow("model rule: below its minimum") << int(Special) << "10"
+                                                   << "rangeerr2|Special|0|20|90" << 0u;
+    QTest::newRow("model rule: above its maximum") << int(Special) << "95"
+                                                   << "rangeerr2|Special|0|20|90" << 0u;
+    QTest::newRow("model rule before the limits") << int(Special) << "101"
+                                                  << "rangeerr2|Special|0|20|90" << 0u;
+    QTest::newRow("model rule: inside") << int(Special) << "90"
                                         << "" << 90u;
 
     // IP addresses: four decimal fields 0..255.
@@ -245,7 +245,7 @@ void TestCardBaseEdit::setValue_data() {
     // Addresses are never stored from a number.
     QTest::newRow("ip address stores nothing")
         << int(Ip) << qint64(0) << "" << quint32(Ip192_168_0_1) << false;
-    QTest::newRow("model rule") << int(Spec) << qint64(19) << "rangeerr2|Spec|0|20|90" << 0u << false;
+    QTest::newRow("model rule") << int(Special) << qint64(19) << "rangeerr2|Special|0|20|90" << 0u << false;
 }
 
 void TestCardBaseEdit::setValue() {

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// Every answer check of Part 3.2 as a table: the simulated node answers each request with the
+// Every answer check of as a table: the simulated node answers each request with the
 // bytes of the row, and the transaction must succeed with the row's result or fail with
 // "adpcom.comfail" around the row's inner message.
 class TestAdpAnswers : public QObject {

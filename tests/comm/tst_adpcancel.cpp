@@ -12,7 +12,7 @@
 #include <thread>
 
 // RequestCancel from another thread ends the current wait of a transaction within 100 ms with the
-// empty-text exception (Part 3.2; design: an atomic flag and waits sliced below 50 ms).
+// empty-text exception (design: an atomic flag and waits sliced below 50 ms).
 class TestAdpCancel : public QObject {
     Q_OBJECT
 private slots:

@@ -9,7 +9,7 @@
 #include <QTest>
 
 // The four transactions end to end against the simulated node on a real pseudo-terminal, with the
-// exact request sequence the node saw, and the failures its fault injection produces (Part 3.2).
+// exact request sequence the node saw, and the failures its fault injection produces.
 class TestAdpTransactions : public QObject {
     Q_OBJECT
 private slots:
@@ -225,7 +225,7 @@ void TestAdpTransactions::loopTestAndOutputs() {
     CADPCOMInterface link;
     link.SetSettings(node.Settings());
     link.Connect();
-    // SetLoopTest order (Part 2.8) and an output write (Part 5.2).
+    // SetLoopTest order and an output write.
     link.WriteItem(64, 1, QStringLiteral("D1"));
     const QString answer = link.WriteItem(64, 10, QStringLiteral("D1"));
     link.WriteItem(64, 1, QStringLiteral("D0"));
@@ -290,7 +290,7 @@ void TestAdpTransactions::clearedCancelAllowsTheClosingWrite() {
     link.SetSettings(node.Settings());
     link.Connect();
     link.RequestCancel();
-    // What a failing card download does (Part 2.10): save, clear, closing write, cancel again.
+    // What a failing card download does: save, clear, closing write, cancel again.
     const bool saved = link.IsCancelRequested();
     link.ClearCancelRequest();
     link.WriteMultiple(3, 1, {0});

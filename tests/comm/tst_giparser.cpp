@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-// The GI command parser (Part 3.3) as tables.
+// The GI command parser as tables.
 class TestGICommandParser : public QObject {
     Q_OBJECT
 private slots:

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-// CRC-16/MODBUS vectors and the frames built from payloads (Part 3.2).
+// CRC-16/MODBUS vectors and the frames built from payloads.
 class TestModbusCrc : public QObject {
     Q_OBJECT
 private slots:

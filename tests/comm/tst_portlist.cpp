@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The port list (Part 3.1): default entries, the two enumeration passes with their rules, and the
+// The port list: default entries, the two enumeration passes with their rules, and the
 // running simulated nodes.
 class TestPortList : public QObject {
     Q_OBJECT

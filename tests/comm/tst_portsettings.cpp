@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The stored port choice (Part 3.1): profile section "ComSettings" of NORVEL/VXSET.
+// The stored port choice: profile section "ComSettings" of NORVEL/VXSET.
 class TestPortSettings : public QObject {
     Q_OBJECT
 private slots:

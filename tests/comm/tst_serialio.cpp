@@ -7,7 +7,7 @@
 #include <QTest>
 #include <thread>
 
-// CSerialIO against a real pseudo-terminal with the simulated node on the other end (Part 3.1).
+// CSerialIO against a real pseudo-terminal with the simulated node on the other end.
 class TestSerialIO : public QObject {
     Q_OBJECT
 private slots:

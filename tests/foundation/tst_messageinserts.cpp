@@ -57,7 +57,7 @@ void TestMessageInserts::format_data() {
                                            << "x%9!s!y";
     QTest::newRow("insert zero-numbered two digits") << "%6"
                                                      << "%6";
-    QTest::newRow("unterminated spec") << "%1!s"
+    QTest::newRow("unterminated format") << "%1!s"
                                        << "A134!s";
     QTest::newRow("unknown conversion") << "%1!q!"
                                         << "A134!q!";

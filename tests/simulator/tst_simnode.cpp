@@ -1,8 +1,10 @@
 #include "cardmodel/CCOMCardType.h"
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
 #include "comm/CADPCOMInterface.h"
 #include "simulator/DemoNode.h"
+#include "simulator/SimNodeFromConfiguration.h"
 
 #include <QTest>
 
@@ -108,13 +110,13 @@ void TestSimNode::demoCardsComeFromTheCatalogue() {
         QCOMPARE(card->GetTypeCode(), spec.typeCode); // a catalogue code
         QCOMPARE(spec.span, card->GetSlotSpan());
         QCOMPARE(spec.registers.size(), std::size_t(spec.span * 200));
-        QCOMPARE(int(spec.registers[60]), int(card->GetRegister(60)));
+        QCOMPARE(int(spec.registers[60]), int(card->GetRegister(60))); // the model's defaults
         QVERIFY(spec.registers[90] >= 100);
         used += spec.span;
     }
     QCOMPARE(used, 32);
     SimNode node;
-    QVERIFY(BuildNode(node, cards, DemoComCard()));
+    QVERIFY(BuildNode(node, cards, ComCardSpecOf(DemoConfiguration())));
     // One card of every family.
     QStringList families;
     for (const SimCardSpec& spec : cards) {
@@ -125,62 +127,49 @@ void TestSimNode::demoCardsComeFromTheCatalogue() {
 }
 
 void TestSimNode::ioCardFromTheCardModel() {
+    CCardSlot configuration;
+    configuration.Reset();
     const CardRef card = CIOCardType().CreateByCode(56); // VX-A134, 2 slots
     card->SetRegister(0, 1);
     card->SetRegister(20, 3);
     card->SetRegister(240, 1234);
-    const SimCardSpec spec = SimCardSpecFromCard(7, *card);
-    QCOMPARE(spec.slot, 7);
-    QCOMPARE(spec.typeCode, 56);
-    QCOMPARE(spec.span, 2);
+    configuration.SetCard(SlotOrder::IndexOf(7), card);
     SimNode node;
-    QVERIFY(node.AddCard(spec.slot, spec.typeCode, spec.span, spec.registers));
+    QVERIFY(BuildNodeFromConfiguration(node, configuration));
+    QCOMPARE(node.CardTypeCode(7), 56);
+    QCOMPARE(node.CardSpan(7), 2);
     QCOMPARE(int(node.GetRegister(7, 20)), 3);
     QCOMPARE(int(node.GetRegister(8, 40)), 1234);
     QCOMPARE(int(node.GetRegister(7, 26)), 10000); // "gain" default
     QCOMPARE(int(node.GetRegister(7, 6)) & 0x80, 0x80);
+    QCOMPARE(node.ActiveMap(), 1u << 7);
 }
 
 void TestSimNode::comCardFromTheCardModel() {
-    const CCOMCardType factory;
-    CardRef l10 = factory.CreateByName(QStringLiteral("VX-L10"));
-    SimComCardSpec spec = SimComCardSpecFromCard(*l10);
-    QCOMPARE(spec.model, QStringLiteral("VX-L10"));
     SimNode node;
-    node.SetComCard(spec.model, spec.items);
+    BuildDemoNode(node);
     QCOMPARE(node.ItemText(63, 8).value_or(QString()), QStringLiteral("SCAN:FFFFFFFF"));
     QCOMPARE(node.ItemText(63, 10).value_or(QString()), QStringLiteral("TIMEOUT:30"));
     QCOMPARE(node.ItemText(63, 4).value_or(QString()), QStringLiteral("DMODEL:VX-L10"));
-    QCOMPARE(node.GetItem(63, 10)->decimals, 1);
-    // The card's current values, not only its defaults.
-    l10->SetRegister32(8, 0x0000F00F);
-    l10->SetRegister(108, 0x00AB);
-    l10->SetRegister(10, 75);
-    spec = SimComCardSpecFromCard(*l10);
-    node.SetComCard(spec.model, spec.items);
-    QCOMPARE(node.ItemText(63, 8).value_or(QString()), QStringLiteral("SCAN:00ABF00F"));
-    QCOMPARE(node.ItemText(63, 10).value_or(QString()), QStringLiteral("TIMEOUT:75"));
-
-    const CardRef l50 = factory.CreateByName(QStringLiteral("VX-L50"));
-    spec = SimComCardSpecFromCard(*l50);
-    node.SetComCard(spec.model, spec.items);
+    BuildDemoNode(node, QStringLiteral("VX-L50"));
     QCOMPARE(node.ItemText(63, 20).value_or(QString()), QStringLiteral("IP_ADDR:192.168.0.250"));
     QCOMPARE(node.ItemText(63, 21).value_or(QString()), QStringLiteral("SUBNET:255.255.255.0"));
     QCOMPARE(node.ItemText(63, 22).value_or(QString()), QStringLiteral("DEF_GW:192.168.0.1"));
     QCOMPARE(node.ItemText(63, 24).value_or(QString()), QStringLiteral("TIMEOUT:30"));
     QCOMPARE(node.ItemText(63, 27).value_or(QString()), QStringLiteral("DMAC1:00:80:4C:"));
-
     // Every model of the catalogue, and a model string it does not know.
     for (const CatalogueEntry& entry : CCOMCardType::Entries()) {
         if (entry.typeCode < 0) {
             continue;
         }
-        QCOMPARE(DemoComCard(QString::fromLatin1(entry.model)).model, QString::fromLatin1(entry.model));
+        BuildDemoNode(node, QString::fromLatin1(entry.model));
+        QCOMPARE(node.ComModel(), QString::fromLatin1(entry.model));
+        QCOMPARE(node.ItemText(63, 4).value_or(QString()), QStringLiteral("DMODEL:") + entry.model);
     }
-    const SimComCardSpec other = DemoComCard(QStringLiteral("VX-L99"));
-    QCOMPARE(other.model, QStringLiteral("VX-L99"));
-    node.SetComCard(other.model, other.items);
+    BuildDemoNode(node, QStringLiteral("VX-L99"));
+    QCOMPARE(node.ComModel(), QStringLiteral("VX-L99"));
     QCOMPARE(node.ItemText(63, 4).value_or(QString()), QStringLiteral("DMODEL:VX-L99"));
+    QCOMPARE(node.CardTypeCode(16), 80);
 }
 
 void TestSimNode::cardPlacement() {

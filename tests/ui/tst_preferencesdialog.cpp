@@ -31,9 +31,9 @@ private:
 namespace {
 // A file of the fixture: "name=application|language", or "name=!text" for a file with that
 // raw content.
-void WriteFixture(const QDir& dir, const QString& spec) {
-    const QString name = spec.section(u'=', 0, 0);
-    const QString rest = spec.section(u'=', 1);
+void WriteFixture(const QDir& dir, const QString& entry) {
+    const QString name = entry.section(u'=', 0, 0);
+    const QString rest = entry.section(u'=', 1);
     if (rest.startsWith(u'!')) {
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -118,8 +118,8 @@ void TestPreferencesDialog::chooseLanguage() {
     QFETCH(QString, after);
 
     const QDir dir(m_dir->path());
-    for (const QString& spec : files) {
-        WriteFixture(dir, spec);
+    for (const QString& entry : files) {
+        WriteFixture(dir, entry);
     }
     ProgramIdentity::Set(Identity(launcher, dir.path()));
     CAppSettings settings(launcher ? CAppSettings::Form::Launcher : CAppSettings::Form::ConfigurationTool);

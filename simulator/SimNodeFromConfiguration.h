@@ -1,0 +1,14 @@
+#pragma once
+
+#include "simulator/SimNode.h"
+
+class CCardSlot;
+
+// Builds the simulated node that carries exactly the cards of a configuration: every I/O card with
+// its register image (DIP-switch mode from image word 0) and the communication card with its item
+// values. Returns false when a card does not fit (the others are still added).
+bool BuildNodeFromConfiguration(SimNode& node, const CCardSlot& configuration);
+
+// The I/O card specs and the communication card spec of a configuration.
+std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration);
+SimComCardSpec ComCardSpecOf(const CCardSlot& configuration);

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "monitor/CObserver.h"
+
+#include <QDialog>
+
+// A dialog that observes subjects which may notify from another thread. Update only queues the
+// notification; OnUpdate runs later on the dialog's own (user-interface) thread. Notifications
+// still queued when the dialog is destroyed are dropped, and a derived dialog checks in OnUpdate
+// that the subject is one it still expects.
+class CObserverDialog : public QDialog, public CObserver {
+    Q_OBJECT
+public:
+    explicit CObserverDialog(QWidget* parent = nullptr);
+
+    // Safe to call from any thread while the dialog exists.
+    void Update(CObservable* subject) final;
+
+protected:
+    virtual void OnUpdate(CObservable* subject) = 0;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Where the main dialog's port box gets its ports and the port chosen last time. Row n of the box
+// is row n of the source.
+class CPortListSource {
+public:
+    virtual ~CPortListSource() = default;
+    virtual int GetPortCount() const = 0;
+    // Texts of a row; empty for a row outside the list.
+    virtual QString GetPortDisplayName(int row) const = 0;
+    virtual QString GetPortPath(int row) const = 0;
+    // Display name of the port stored in the profile ("ComSettings", "COMPortDisplayName").
+    virtual QString LoadSavedDisplayName() const = 0;
+};

@@ -1,0 +1,28 @@
+#include "ui/CVXSETApp.h"
+
+#include "foundation/ProgramIdentity.h"
+#include "ui/SETDlg.h"
+
+CVXSETApp::CVXSETApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // Profile entries live under the company key NORVEL, program VXSET.
+    setOrganizationName(QStringLiteral("NORVEL"));
+    setApplicationName(QStringLiteral("VXSET"));
+    setWindowIcon(ApplicationIcon());
+    ProgramIdentity::Set(ProgramIdentity::ConfigurationTool());
+}
+
+int CVXSETApp::Run() {
+    SETDlg dialog;
+    m_mainWindow = &dialog;
+    dialog.exec();
+    m_mainWindow = nullptr;
+    return 0;
+}
+
+QIcon CVXSETApp::ApplicationIcon() {
+    QIcon icon;
+    for (int size : {48, 128, 256}) {
+        icon.addFile(QStringLiteral(":/vxset/icons/vxset-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
+}

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "cardmodel/CCOMCardType.h"
+#include "cardmodel/CCardSlot.h"
+#include "cardmodel/CIOCardType.h"
+#include "foundation/CAppSettings.h"
+#include "foundation/CResourceManager.h"
+#include "monitor/CObserver.h"
+#include "ui/CPortListSource.h"
+
+#include <QDialog>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+class CCardButton;
+class CParameterListCtrl;
+class CSlotList;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+
+// The main window of the configuration tool: holds the configuration being edited (one slot
+// model) and offers every command of the tool: the port choice, reading and writing the node,
+// the live monitor, opening and saving configuration files, choosing the card of a slot, and
+// editing the parameters of the selected card in the grid. It lives for the whole run; closing it
+// ends the program without asking.
+class SETDlg : public QDialog, public CResourceManager, public CObserver {
+    Q_OBJECT
+public:
+    static constexpr int DialogId = 102;
+    // Control identifiers (the language file labels the controls by them).
+    enum ControlId {
+        GridId = 1000,
+        UploadId = 1001,
+        DownloadId = 1002,
+        OpenFileId = 1003,
+        SaveFileId = 1004,
+        MonitorId = 1005,
+        PreferencesId = 1006,
+        CardButtonId = 1007,
+        SlotListId = 1008,
+        PortLabelId = 1009,
+        PortBoxId = 1010,
+        FileNameId = 1025,
+        AllOnOffId = 1026,
+        CommunicationGroupId = 1027,
+        FileGroupId = 1028,
+    };
+    // Command of card choice row k: CardCommandBase + k.
+    static constexpr int CardCommandBase = 0x9000;
+    static constexpr int CardCommandLast = 0x90F3;
+    // Command of the about entry.
+    static constexpr int AboutCommand = 16;
+
+    // One row of the card choice menu: type code (-1 a separator), slots the card spans, and the
+    // special-user bits that reveal it (0: always offered).
+    struct CardChoice {
+        int typeCode;
+        int span;
+        std::uint32_t mask;
+    };
+    static std::span<const CardChoice> CommunicationChoices();
+    static std::span<const CardChoice> IOChoices();
+
+    // ports: where the port box gets its rows; null uses COM1..COM16.
+    explicit SETDlg(std::unique_ptr<CPortListSource> ports = nullptr, QWidget* parent = nullptr);
+    ~SETDlg() override;
+
+    // A committed parameter change in the grid: the slot list follows (captions, greyed slots).
+    void Update(CObservable* subject) override;
+
+    // --- what the device commands work with --------------------------------------------------
+    CCardSlot& Slots() { return m_slots; }
+    const CPortListSource& Ports() const { return *m_ports; }
+    // Row of the port box, -1 when nothing is chosen.
+    int GetPortRow() const;
+    CSlotList* SlotList() const { return m_slotList; }
+    CParameterListCtrl* Grid() const { return m_grid; }
+    const CAppSettings& Settings() const { return m_settings; }
+    // Position index of the selected slot-list row (0: the communication card).
+    int GetCurrentIndex() const { return m_currentIndex; }
+    // Refills the slot list from the slot model and shows the current slot again (after the slot
+    // model changed as a whole, e.g. by an upload).
+    void RefreshSlots();
+    // Shows the card of the current slot on the card button and in the grid.
+    void ShowCurrentSlot();
+
+    // --- card choice ------------------------------------------------------------------------
+    // Builds the card choice menu for the current slot (replacing the previous one).
+    QMenu* BuildCardMenu();
+    QMenu* CardMenu() const { return m_cardMenu; }
+    // Places the card of a card choice command in the current slot; false when the command is
+    // not one of the current table's rows.
+    bool PlaceCard(int command);
+
+    // --- files and language -----------------------------------------------------------------
+    // Loads a configuration file; a failure is shown and leaves the configuration unchanged.
+    bool OpenFile(const QString& path);
+    // Saves the configuration; a failure is shown.
+    bool SaveFile(const QString& path);
+    // Loads the language file of the settings and applies its texts.
+    void ApplyLanguage();
+    // Another language file chosen by the user: loaded and applied at once (nothing is stored).
+    void ChangeLanguage(const QString& languageFile);
+    QString GetFileName() const { return m_fileName; }
+
+    QComboBox* PortBox() const { return m_portBox; }
+    CCardButton* CardButton() const { return m_cardButton; }
+    QPushButton* Button(int controlId) const;
+    QCheckBox* AllOnOffBox() const { return m_allOnOff; }
+    QLabel* FileNameLabel() const { return m_fileNameLabel; }
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QAction* AboutAction() const { return m_aboutAction; }
+
+    // Text of the card button for a card's long name: " model\n description".
+    static QString CardButtonText(const QString& longName);
+    // The file dialog filter of a "description|pattern|...||" filter text.
+    static QString FileDialogFilter(const QString& filterText);
+
+public slots:
+    // The device commands connect here: read the node, write the node, open the live monitor.
+    void OnUpload();
+    void OnDownload();
+    void OnMonitor();
+
+    void OnOpenFile();
+    void OnSaveFile();
+    void OnCardButton();
+    void OnAllOnOff(bool on);
+    // The about box of the configuration tool (the about entry of the window).
+    void ShowAboutBox();
+    // The language preference (button 1006, hidden in this program): the chosen language file is
+    // loaded and applied at once.
+    void OnPreferences();
+
+protected:
+    // File name chosen in the open or save dialog; empty when the user cancels.
+    virtual QString ChooseOpenFile();
+    virtual QString ChooseSaveFile();
+    // A new card of a type code from the communication or the I/O catalogue.
+    virtual CardRef CreateCard(bool communication, int typeCode);
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildWindow();
+    void InitDialog();
+    void FillPortBox();
+    void ApplyTexts();
+    void ShowFileName();
+    void OnSlotSelectionChanged();
+    QString FileDialogCaption(int controlId) const;
+
+    std::unique_ptr<CPortListSource> m_ports;
+    CIOCardType m_ioFactory;
+    CCOMCardType m_comFactory;
+    CCardSlot m_slots;
+    CAppSettings m_settings;
+    QMenu* m_cardMenu = nullptr;
+    int m_currentIndex = 0;
+    QString m_fileName;
+
+    CParameterListCtrl* m_grid = nullptr;
+    CSlotList* m_slotList = nullptr;
+    QComboBox* m_portBox = nullptr;
+    CCardButton* m_cardButton = nullptr;
+    QCheckBox* m_allOnOff = nullptr;
+    QLabel* m_fileNameLabel = nullptr;
+    QGroupBox* m_communicationGroup = nullptr;
+    QGroupBox* m_fileGroup = nullptr;
+    QMenuBar* m_menuBar = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_aboutAction = nullptr;
+};

@@ -1,0 +1,54 @@
+# The windows of the configuration tool (library vxsetui) and its program VXSET.
+add_library(vxsetui STATIC)
+target_link_libraries(vxsetui PUBLIC vxui vxcore Qt6::Widgets)
+target_sources(vxsetui PRIVATE
+  CCardButton.cpp
+  CCardButton.h
+  CDefaultPortListSource.cpp
+  CDefaultPortListSource.h
+  CEditBits.cpp
+  CEditBits.h
+  CEditComboBox.cpp
+  CEditComboBox.h
+  CEditDO16.h
+  CEditDO32.h
+  CEditDO4.h
+  CEditDO8.h
+  CEditScanMap.cpp
+  CEditScanMap.h
+  CEditText.cpp
+  CEditText.h
+  CMessageBox.cpp
+  CMessageBox.h
+  CObserverDialog.cpp
+  CObserverDialog.h
+  CParameterItemDelegate.cpp
+  CParameterItemDelegate.h
+  CParameterListCtrl.cpp
+  CParameterListCtrl.h
+  CParEdit.cpp
+  CParEdit.h
+  CPortListSource.h
+  CSlotList.cpp
+  CSlotList.h
+  CSpinControl.cpp
+  CSpinControl.h
+  CVXSETApp.cpp
+  CVXSETApp.h
+  SETDlg.cpp
+  SETDlg.h
+)
+
+# The program icon in the sizes the desktop asks for.
+set(vxset_icon_files "")
+foreach(size 48 128 256)
+  list(APPEND vxset_icon_files "${CMAKE_SOURCE_DIR}/resources/icons/vxset-${size}.png")
+endforeach()
+qt_add_resources(vxsetui vxset_icons PREFIX "/vxset/icons" BASE "${CMAKE_SOURCE_DIR}/resources/icons"
+                 FILES ${vxset_icon_files})
+
+add_executable(VXSET main.cpp)
+target_link_libraries(VXSET PRIVATE vxsetui)
+set_target_properties(VXSET PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VX_VXSET_DIR}")
+# The program reads its language files beside itself.
+add_dependencies(VXSET language_files)

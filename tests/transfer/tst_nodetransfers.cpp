@@ -217,7 +217,12 @@ void TestNodeTransfers::cancelEndsUploadPromptly() {
             failure = error.message();
         }
     });
-    QTest::qWait(400);
+    // Cancel once the upload is under way (the active-card map has been read).
+    QElapsedTimer started;
+    started.start();
+    while (counter.GetCurrent() < 1 && started.elapsed() < 10000) {
+        QTest::qWait(5);
+    }
     QElapsedTimer sinceCancel;
     sinceCancel.start();
     link.RequestCancel();

@@ -171,19 +171,16 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
         }
         LeaveSettingMode(slot, link);
     } catch (const CPrivateException&) {
-        const bool cancelled = link.IsCancelRequested();
-        link.ClearCancelRequest();
+        // Setting mode is left also after a failure or a cancel. A cancel, also one that comes
+        // while the closing write runs, does not stop that write and is in force again after it.
+        link.BeginClosingWrite();
         try {
             LeaveSettingMode(slot, link);
         } catch (const CPrivateException&) {
-            if (cancelled) {
-                link.RequestCancel();
-            }
+            link.EndClosingWrite();
             throw;
         }
-        if (cancelled) {
-            link.RequestCancel();
-        }
+        link.EndClosingWrite();
         throw;
     }
 }

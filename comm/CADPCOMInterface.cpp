@@ -37,12 +37,29 @@ void CADPCOMInterface::Disconnect() {
 }
 
 void CADPCOMInterface::RequestCancel() {
+    const std::lock_guard<std::mutex> lock(cancelMutex);
     cancelRequested.store(true);
-    serial.CancelIo();
+    if (!closingWrite.load()) {
+        serial.CancelIo();
+    }
+}
+
+void CADPCOMInterface::BeginClosingWrite() {
+    // A wait cancelled before this point is reset by the purge before the closing frame.
+    const std::lock_guard<std::mutex> lock(cancelMutex);
+    closingWrite.store(true);
+}
+
+void CADPCOMInterface::EndClosingWrite() {
+    const std::lock_guard<std::mutex> lock(cancelMutex);
+    closingWrite.store(false);
+    if (cancelRequested.load()) {
+        serial.CancelIo();
+    }
 }
 
 void CADPCOMInterface::ThrowIfCancelled() const {
-    if (cancelRequested.load()) {
+    if (cancelRequested.load() && !closingWrite.load()) {
         throw CPrivateException();
     }
 }

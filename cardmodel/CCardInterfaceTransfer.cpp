@@ -31,6 +31,29 @@ bool IsRegisterType(ParameterType type) {
     }
 }
 
+// The closing write of a download that failed or was cancelled.
+void LeaveSettingModeAfterFailure(CCardInterface& card, int slot, CADPCOMInterface& link) {
+    // The communication card leaves setting mode by two exchanges: item 1 is selected, then "D0"
+    // is sent. A garbled answer to the selection ends the write before "D0" goes out and would
+    // leave the card in setting mode, so the closing write is tried again while the line answers
+    // within a bounded time (each try is itself bounded by the answer time-outs). An I/O card's
+    // closing write is one exchange: its request has gone out even when its answer is lost.
+    constexpr int MaxTries = 5;
+    constexpr qint64 RetryWindowMs = 1500;
+    QElapsedTimer closing;
+    closing.start();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            card.LeaveSettingMode(slot, link);
+            return;
+        } catch (const CPrivateException&) {
+            if (slot != CommunicationSlot || attempt >= MaxTries || closing.elapsed() >= RetryWindowMs) {
+                throw;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void CCardInterface::ReadRegisters(CADPCOMInterface& link, int unit, int firstRegister, int count,
@@ -175,7 +198,7 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
         // while the closing write runs, does not stop that write and is in force again after it.
         link.BeginClosingWrite();
         try {
-            LeaveSettingMode(slot, link);
+            LeaveSettingModeAfterFailure(*this, slot, link);
         } catch (const CPrivateException&) {
             link.EndClosingWrite();
             throw;

@@ -170,6 +170,7 @@ private slots:
     void initTestCase() { QVERIFY(SetUp(m_dir)); }
     void transfersOverCorruptedLine_data();
     void transfersOverCorruptedLine();
+    void comCardLeavesSettingModeDespiteGarbledSelect();
 
 private:
     QTemporaryDir m_dir;
@@ -230,6 +231,39 @@ void TestLineFaults::transfersOverCorruptedLine() {
     }
     QCOMPARE(total.transfers, transfers);
     QVERIFY2(total.violations.isEmpty(), qPrintable(total.violations.value(0)));
+}
+
+// The communication card leaves setting mode by selecting item 1 and sending "D0". After a failed
+// parameter write, a garbled answer to that selection must not keep "D0" from going out.
+void TestLineFaults::comCardLeavesSettingModeDespiteGarbledSelect() {
+    commtest::SimulatedNode simulated(SimOptions{}, QStringLiteral("garbled"));
+    QVERIFY(simulated.ok);
+    Serve(*simulated, FaultNode(0));
+    std::atomic<int> closingSelects{0};
+    std::atomic<bool> parameterSeen{false};
+    const QByteArray garbled = QByteArray::fromHex("02023f0003ffff"); // a frame with a wrong CRC
+    simulated->SetAnswerOverride([&](const QByteArray& payload) -> std::optional<QByteArray> {
+        const QString request = NodeSimulator::Describe(payload);
+        if (request.startsWith(QLatin1String("Text 63 D")) && request != QLatin1String("Text 63 D1") &&
+            !parameterSeen.exchange(true)) {
+            return garbled;
+        }
+        if (parameterSeen && request == QLatin1String("ReadItem 63 1") && ++closingSelects == 1) {
+            return garbled;
+        }
+        return std::nullopt;
+    });
+    CCardSlot edited = FaultNode(1);
+    TransferCommand command(true, simulated.Settings(), edited, TransferMask{1});
+    command.worker->Resume();
+    command.worker->Join();
+    QVERIFY(command.worker->GetFailure());
+    QCOMPARE(command.worker->GetFailure()->message().left(17), QStringLiteral("Download failed: "));
+    QVERIFY(command.worker->GetFailure()->message().endsWith(QStringLiteral("CRC error.")));
+    command.Finish(edited);
+    QVERIFY(WaitUntilQuiet(*simulated, 5000));
+    QCOMPARE(closingSelects.load(), 2);
+    QVERIFY(!simulated->WithNode([](SimNode& node) { return node.IsComSettingMode(); }));
 }
 
 QTEST_GUILESS_MAIN(TestLineFaults)

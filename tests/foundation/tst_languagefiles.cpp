@@ -445,7 +445,8 @@ void TestLanguageFiles::cardTexts() {
     QVERIFY(card);
     QCOMPARE(card->GetModelName(), model);
     QVERIFY(!card->GetCardName().GetLongName().isEmpty());
-    QVERIFY(!card->GetCardName().GetShortName().isEmpty());
+    // An empty slot shows no card name in the slot list; every real card has one.
+    QCOMPARE(card->GetCardName().GetShortName().isEmpty(), model == QLatin1String("null"));
 
     QStringList faults;
     for (int index = 0; index < card->GetDescriptorCount(); ++index) {

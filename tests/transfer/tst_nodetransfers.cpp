@@ -199,33 +199,34 @@ void TestNodeTransfers::cancelEndsUploadPromptly() {
     commtest::SimulatedNode simulated;
     QVERIFY(simulated.ok);
     Serve(simulated, SampleConfiguration());
-    simulated->SetPace(true); // 9600 baud: an upload takes seconds
+    // A slow node: every answer takes 50 ms, so the upload lasts several seconds.
+    simulated->SetAnswerDelay(50);
 
     CADPCOMInterface link;
     link.SetSettings(simulated.Settings());
     link.Connect();
     CCardSlot uploaded;
     uploaded.Reset();
+    const CardRef before = uploaded.GetCard(0);
     CProgressCounter counter;
     QString failure = QStringLiteral("none");
-    QElapsedTimer sinceCancel;
-    std::atomic<qint64> stoppedAfter{-1};
     std::thread worker([&] {
         try {
             uploaded.UploadNode(link, counter, AllPositions());
         } catch (const CPrivateException& error) {
             failure = error.message();
         }
-        stoppedAfter = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     });
     QTest::qWait(400);
+    QElapsedTimer sinceCancel;
     sinceCancel.start();
     link.RequestCancel();
     worker.join();
-    QVERIFY(stoppedAfter >= 0);
+    const qint64 stoppedAfter = sinceCancel.elapsed();
     QVERIFY2(stoppedAfter < 500, qPrintable(QString::number(stoppedAfter)));
-    // The cancel travels as the empty text inside the upload's message.
+    // The cancel travels as the empty text inside the upload's message; the model is unchanged.
     QCOMPARE(failure, QStringLiteral("Upload failed: "));
+    QCOMPARE(uploaded.GetCard(0), before);
 }
 
 void TestNodeTransfers::liveWriteBackWritesOnlyAdjustableRows() {

@@ -4,7 +4,8 @@
 // success or a corrupted answer taken as good, never a wait beyond the answer time-outs, no card
 // left in setting mode, and the edited configuration untouched by a failed upload.
 //
-// The short run (CI) makes a few transfers per rate. The long run sets the scale:
+// The short run (CI) makes a few transfers per rate. The long run (scripts/robustness linefaults)
+// sets the scale:
 //   VX_LINE_FAULT_TRANSFERS=1000 VX_ROBUST_LANES=4 tests/bin/tst_linefaults
 // (transfers per rate, half uploads and half downloads; lanes are simulated nodes worked in
 // parallel). VX_ROBUST_SEED changes the seeds.

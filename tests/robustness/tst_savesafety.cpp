@@ -4,7 +4,7 @@
 // the file is either byte-identical to the old one or the complete new one, the save reports
 // exactly what happened, and no temporary file is left in the folder.
 //
-// The kill test runs a few kills here; the long run sets the number:
+// The kill test runs a few kills here; the long run (scripts/robustness saves) sets the number:
 //   VX_SAVE_KILLS=500 tests/bin/tst_savesafety killDuringSave
 #include "RobustnessFixture.h"
 

@@ -4,7 +4,8 @@
 // The transfer must stop promptly, store no failure, leave every card out of setting mode, leave
 // the edited configuration of an upload untouched, and leave the port to the next command.
 //
-// The short run (CI) cancels at a few points per direction; the long run sets the number:
+// The short run (CI) cancels at a few points per direction; the long run (scripts/robustness
+// cancel) sets the number:
 //   VX_CANCEL_POINTS=500 tests/bin/tst_transfercancel
 // (VX_ROBUST_SEED changes the seeds).
 #include "RobustnessFixture.h"

@@ -35,11 +35,12 @@ bool IsRegisterType(ParameterType type) {
 void LeaveSettingModeAfterFailure(CCardInterface& card, int slot, CADPCOMInterface& link) {
     // The communication card leaves setting mode by two exchanges: item 1 is selected, then "D0"
     // is sent. A garbled answer to the selection ends the write before "D0" goes out and would
-    // leave the card in setting mode, so the closing write is tried again while the line answers
-    // within a bounded time (each try is itself bounded by the answer time-outs). An I/O card's
-    // closing write is one exchange: its request has gone out even when its answer is lost.
+    // leave the card in setting mode, so the closing write is tried again as long as the node
+    // answers, however garbled, a few times within a bounded time (each try is itself bounded by
+    // the answer time-outs). A node that is silent is not asked again. An I/O card's closing write
+    // is one exchange: its request has gone out even when its answer is lost.
     constexpr int MaxTries = 5;
-    constexpr qint64 RetryWindowMs = 1500;
+    constexpr qint64 RetryWindowMs = 5000;
     QElapsedTimer closing;
     closing.start();
     for (int attempt = 1;; ++attempt) {
@@ -47,7 +48,8 @@ void LeaveSettingModeAfterFailure(CCardInterface& card, int slot, CADPCOMInterfa
             card.LeaveSettingMode(slot, link);
             return;
         } catch (const CPrivateException&) {
-            if (slot != CommunicationSlot || attempt >= MaxTries || closing.elapsed() >= RetryWindowMs) {
+            if (slot != CommunicationSlot || !link.WasAnswerHeard() || attempt >= MaxTries ||
+                closing.elapsed() >= RetryWindowMs) {
                 throw;
             }
         }

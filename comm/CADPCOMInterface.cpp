@@ -129,6 +129,7 @@ QByteArray CADPCOMInterface::TextCommandRequest(int address, const QString& text
 void CADPCOMInterface::SendFrame(const QByteArray& payload) {
     ThrowIfCancelled();
     const QByteArray frame = BuildFrame(payload);
+    answerHeard = false;
     serial.Purge(CSerialIO::PurgeAll);
     serial.Write(frame.constData(), static_cast<int>(frame.size()));
 }
@@ -137,7 +138,9 @@ QByteArray CADPCOMInterface::ReceiveFrame() {
     serial.SetReadTimeout(AnswerTimeoutMs);
     ThrowIfCancelled();
     char header[2] = {0, 0};
-    if (serial.Read(header, 2) < 2) {
+    const int headerBytes = serial.Read(header, 2);
+    answerHeard = headerBytes > 0;
+    if (headerBytes < 2) {
         ThrowKey("adpcom.timeout");
     }
     if (header[0] != Stx) {

@@ -53,6 +53,9 @@ public:
     // setting mode. The closing write is still bounded by the answer time-outs.
     void BeginClosingWrite();
     void EndClosingWrite();
+    // True when any byte came back for the last request sent (a garbled answer counts, silence
+    // does not): tells a noisy line from a dead one.
+    bool WasAnswerHeard() const { return answerHeard; }
 
     // Reads count registers from firstRegister of the unit at address into destination[0..count-1].
     void ReadMultiple(int address, int firstRegister, int count, std::uint16_t* destination);
@@ -89,4 +92,5 @@ private:
     // so that a cancel never ends a wait of the closing write.
     std::atomic<bool> closingWrite{false};
     std::mutex cancelMutex;
+    bool answerHeard = false;
 };

@@ -172,6 +172,7 @@ private slots:
     void transfersOverCorruptedLine_data();
     void transfersOverCorruptedLine();
     void comCardLeavesSettingModeDespiteGarbledSelect();
+    void silentNodeIsNotAskedAgain();
 
 private:
     QTemporaryDir m_dir;
@@ -265,6 +266,35 @@ void TestLineFaults::comCardLeavesSettingModeDespiteGarbledSelect() {
     QVERIFY(WaitUntilQuiet(*simulated, 5000));
     QCOMPARE(closingSelects.load(), 2);
     QVERIFY(!simulated->WithNode([](SimNode& node) { return node.IsComSettingMode(); }));
+}
+
+// A node that has fallen silent gets one closing write only: the failure costs no more waiting
+// than the time-outs of the failed write and of that closing write.
+void TestLineFaults::silentNodeIsNotAskedAgain() {
+    commtest::SimulatedNode simulated(SimOptions{}, QStringLiteral("silent"));
+    QVERIFY(simulated.ok);
+    Serve(*simulated, FaultNode(0));
+    std::atomic<bool> silent{false};
+    simulated->SetAnswerOverride([&](const QByteArray& payload) -> std::optional<QByteArray> {
+        const QString request = NodeSimulator::Describe(payload);
+        if (request.startsWith(QLatin1String("Text 63 D")) && request != QLatin1String("Text 63 D1")) {
+            silent = true;
+        }
+        return silent ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+    });
+    CCardSlot edited = FaultNode(1);
+    TransferCommand command(true, simulated.Settings(), edited, TransferMask{1});
+    QElapsedTimer clock;
+    clock.start();
+    command.worker->Resume();
+    command.worker->Join();
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(command.worker->GetFailure());
+    command.Finish(edited);
+    QVERIFY(WaitUntilQuiet(*simulated, 5000));
+    const QStringList frames = simulated->FrameDescriptions();
+    QCOMPARE(frames.count(QStringLiteral("ReadItem 63 1")), 2); // entering, and one closing try
+    QVERIFY2(elapsed < 2000 + 1500, qPrintable(QString::number(elapsed)));
 }
 
 QTEST_GUILESS_MAIN(TestLineFaults)

@@ -12,8 +12,8 @@
 //   savechild <faults, comma-separated, or none> <target> <elements; 0: a configuration> <fill>
 //             [loop]
 // Exit status: 0 saved, 3 the save failed with an exception (its text on stderr), 4 an injection
-// could not be set up. With "loop" it saves forever, switching the fill between the given one and
-// its upper-case form, until it is killed.
+// could not be set up (the reason on stderr). With "loop" it saves forever, switching the fill between the
+// given one and its upper-case form, until it is killed.
 #include "cardmodel/CCardSlot.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CXmlReaderWriter.h"
@@ -34,6 +34,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VX_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VX_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -126,6 +134,12 @@ int main(int argc, char** argv) {
     bool asNobody = false;
     for (const QString& fault : faults) {
         if (fault == QLatin1String("write-enospc")) {
+#if defined(VX_SANITIZED)
+            // The sanitizers' runtime probes memory by writing to pipes of its own, which this
+            // filter would break.
+            std::fprintf(stderr, "failing writes cannot be injected under the sanitizers\n");
+            return 4;
+#endif
             for (const long call : {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_pwritev2}) {
                 rules.push_back({call, Match::FirstArgumentAtLeast3, ENOSPC});
             }
@@ -148,6 +162,7 @@ int main(int argc, char** argv) {
                                static_cast<rlim_t>(fault.mid(6).toLongLong())};
             std::signal(SIGXFSZ, SIG_IGN);
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+                std::fprintf(stderr, "the file size limit was refused\n");
                 return 4;
             }
         } else if (fault == QLatin1String("nobody")) {

@@ -159,7 +159,7 @@ void TestSaveSafety::injectedFailures() {
     const int status = RunChild({faults, target, QString::number(elements), QStringLiteral("n")}, &errorText);
     OpenForAll(folder);
     if (status == 4) {
-        QSKIP("the failure cannot be injected on this machine (seccomp or the change of user refused)");
+        QSKIP(qPrintable(QStringLiteral("not injected here: ") + errorText));
     }
     QCOMPARE(status, saved ? 0 : 3);
     if (!saved) {

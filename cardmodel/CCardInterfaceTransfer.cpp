@@ -39,7 +39,7 @@ void LeaveSettingModeAfterFailure(CCardInterface& card, int slot, CADPCOMInterfa
     // answers, however garbled, a few times within a bounded time (each try is itself bounded by
     // the answer time-outs). A node that is silent is not asked again. An I/O card's closing write
     // is one exchange: its request has gone out even when its answer is lost.
-    constexpr int MaxTries = 5;
+    constexpr int MaxTries = 10;
     constexpr qint64 RetryWindowMs = 5000;
     QElapsedTimer closing;
     closing.start();

@@ -31,6 +31,31 @@ bool IsRegisterType(ParameterType type) {
     }
 }
 
+// The closing write of a download that failed or was cancelled.
+void LeaveSettingModeAfterFailure(CCardInterface& card, int slot, CADPCOMInterface& link) {
+    // The communication card leaves setting mode by two exchanges: item 1 is selected, then "D0"
+    // is sent. A garbled answer to the selection ends the write before "D0" goes out and would
+    // leave the card in setting mode, so the closing write is tried again as long as the node
+    // answers, however garbled, a few times within a bounded time (each try is itself bounded by
+    // the answer time-outs). A node that is silent is not asked again. An I/O card's closing write
+    // is one exchange: its request has gone out even when its answer is lost.
+    constexpr int MaxTries = 10;
+    constexpr qint64 RetryWindowMs = 5000;
+    QElapsedTimer closing;
+    closing.start();
+    for (int attempt = 1;; ++attempt) {
+        try {
+            card.LeaveSettingMode(slot, link);
+            return;
+        } catch (const CPrivateException&) {
+            if (slot != CommunicationSlot || !link.WasAnswerHeard() || attempt >= MaxTries ||
+                closing.elapsed() >= RetryWindowMs) {
+                throw;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void CCardInterface::ReadRegisters(CADPCOMInterface& link, int unit, int firstRegister, int count,
@@ -171,19 +196,16 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
         }
         LeaveSettingMode(slot, link);
     } catch (const CPrivateException&) {
-        const bool cancelled = link.IsCancelRequested();
-        link.ClearCancelRequest();
+        // Setting mode is left also after a failure or a cancel. A cancel, also one that comes
+        // while the closing write runs, does not stop that write and is in force again after it.
+        link.BeginClosingWrite();
         try {
-            LeaveSettingMode(slot, link);
+            LeaveSettingModeAfterFailure(*this, slot, link);
         } catch (const CPrivateException&) {
-            if (cancelled) {
-                link.RequestCancel();
-            }
+            link.EndClosingWrite();
             throw;
         }
-        if (cancelled) {
-            link.RequestCancel();
-        }
+        link.EndClosingWrite();
         throw;
     }
 }

@@ -37,12 +37,29 @@ void CADPCOMInterface::Disconnect() {
 }
 
 void CADPCOMInterface::RequestCancel() {
+    const std::lock_guard<std::mutex> lock(cancelMutex);
     cancelRequested.store(true);
-    serial.CancelIo();
+    if (!closingWrite.load()) {
+        serial.CancelIo();
+    }
+}
+
+void CADPCOMInterface::BeginClosingWrite() {
+    // A wait cancelled before this point is reset by the purge before the closing frame.
+    const std::lock_guard<std::mutex> lock(cancelMutex);
+    closingWrite.store(true);
+}
+
+void CADPCOMInterface::EndClosingWrite() {
+    const std::lock_guard<std::mutex> lock(cancelMutex);
+    closingWrite.store(false);
+    if (cancelRequested.load()) {
+        serial.CancelIo();
+    }
 }
 
 void CADPCOMInterface::ThrowIfCancelled() const {
-    if (cancelRequested.load()) {
+    if (cancelRequested.load() && !closingWrite.load()) {
         throw CPrivateException();
     }
 }
@@ -112,6 +129,7 @@ QByteArray CADPCOMInterface::TextCommandRequest(int address, const QString& text
 void CADPCOMInterface::SendFrame(const QByteArray& payload) {
     ThrowIfCancelled();
     const QByteArray frame = BuildFrame(payload);
+    answerHeard = false;
     serial.Purge(CSerialIO::PurgeAll);
     serial.Write(frame.constData(), static_cast<int>(frame.size()));
 }
@@ -120,7 +138,9 @@ QByteArray CADPCOMInterface::ReceiveFrame() {
     serial.SetReadTimeout(AnswerTimeoutMs);
     ThrowIfCancelled();
     char header[2] = {0, 0};
-    if (serial.Read(header, 2) < 2) {
+    const int headerBytes = serial.Read(header, 2);
+    answerHeard = headerBytes > 0;
+    if (headerBytes < 2) {
         ThrowKey("adpcom.timeout");
     }
     if (header[0] != Stx) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 // The tool's side of the ADP adapter link: frames (STX, length, payload, ETX,
@@ -44,9 +45,17 @@ public:
     // port. Every later transaction fails with the empty-text exception.
     void RequestCancel();
     bool IsCancelRequested() const { return cancelRequested.load(); }
-    // Only for the closing write of a failed card download: save, clear, write, and
-    // RequestCancel again if it had been set.
+    // Clears the cancel mark.
     void ClearCancelRequest() { cancelRequested.store(false); }
+    // The closing write of a card download (leaving setting mode) runs between these two, on the
+    // thread of the transactions: a cancel requested before or while it runs does not stop it, and
+    // is in force again after it, so that no cancel, however timed or repeated, leaves a card in
+    // setting mode. The closing write is still bounded by the answer time-outs.
+    void BeginClosingWrite();
+    void EndClosingWrite();
+    // True when any byte came back for the last request sent (a garbled answer counts, silence
+    // does not): tells a noisy line from a dead one.
+    bool WasAnswerHeard() const { return answerHeard; }
 
     // Reads count registers from firstRegister of the unit at address into destination[0..count-1].
     void ReadMultiple(int address, int firstRegister, int count, std::uint16_t* destination);
@@ -81,4 +90,9 @@ private:
     CSerialIO serial;
     PortSettings settings;
     std::atomic<bool> cancelRequested{false};
+    // Set while a closing write runs; RequestCancel and the two closing-write calls take the mutex
+    // so that a cancel never ends a wait of the closing write.
+    std::atomic<bool> closingWrite{false};
+    std::mutex cancelMutex;
+    bool answerHeard = false;
 };

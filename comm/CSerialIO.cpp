@@ -106,6 +106,12 @@ void CSerialIO::Open(const PortSettings& settings) {
     // Time-outs are kept here and applied by every read and write.
 }
 
+void CSerialIO::OpenPeer(Peer peer) {
+    Close();
+    m_peer = std::move(peer);
+    m_peerIncoming.clear();
+}
+
 void CSerialIO::SetReadTimeout(std::uint32_t milliseconds) {
     m_timeouts.readConstant = milliseconds;
     if (!IsOpen()) {
@@ -117,10 +123,16 @@ void CSerialIO::Purge(unsigned flags) {
     if (!IsOpen()) {
         return;
     }
-    m_port->clearError();
     if (flags & (PurgeRxAbort | PurgeTxAbort)) {
         m_abort.store(false);
     }
+    if (m_peer) {
+        if (flags & PurgeRxClear) {
+            m_peerIncoming.clear();
+        }
+        return;
+    }
+    m_port->clearError();
     QSerialPort::Directions directions;
     if (flags & PurgeRxClear) {
         directions |= QSerialPort::Input;
@@ -138,6 +150,12 @@ int CSerialIO::Read(void* buffer, int count) {
         return 0;
     }
     char* out = static_cast<char*>(buffer);
+    if (m_peer) {
+        const int n = static_cast<int>(std::min<qsizetype>(count, m_peerIncoming.size()));
+        std::copy_n(m_peerIncoming.constData(), n, out);
+        m_peerIncoming.remove(0, n);
+        return n;
+    }
     const qint64 total = static_cast<qint64>(m_timeouts.readMultiplier) * count + m_timeouts.readConstant;
     const bool unlimited = total == 0 && m_timeouts.readInterval == 0;
     QElapsedTimer clock;
@@ -176,6 +194,13 @@ void CSerialIO::Write(const void* buffer, int count) {
     if (count == 0) {
         return;
     }
+    if (m_peer) {
+        if (m_abort.load()) {
+            ThrowSetError();
+        }
+        m_peerIncoming.append(m_peer(QByteArray(static_cast<const char*>(buffer), count)));
+        return;
+    }
     const qint64 written = m_port->write(static_cast<const char*>(buffer), count);
     if (written != count) {
         m_port->clear(QSerialPort::Output);
@@ -203,6 +228,8 @@ void CSerialIO::Write(const void* buffer, int count) {
 }
 
 void CSerialIO::Close() {
+    m_peer = nullptr;
+    m_peerIncoming.clear();
     if (m_port) {
         m_port->close();
         m_port.reset();
@@ -214,5 +241,5 @@ void CSerialIO::CancelIo() {
 }
 
 bool CSerialIO::IsOpen() const {
-    return m_port != nullptr && m_port->isOpen();
+    return m_peer != nullptr || (m_port != nullptr && m_port->isOpen());
 }

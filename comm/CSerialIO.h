@@ -3,8 +3,10 @@
 #include "comm/PortSettings.h"
 #include "foundation/CResourceManager.h"
 
+#include <QByteArray>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -36,6 +38,10 @@ public:
         std::uint32_t writeConstant = 0;
     };
 
+    // The far end of a port opened with OpenPeer: receives the bytes of every Write and returns the
+    // bytes the line then carries back.
+    using Peer = std::function<QByteArray(const QByteArray& written)>;
+
     CSerialIO();
     ~CSerialIO() override;
     CSerialIO(const CSerialIO&) = delete;
@@ -46,6 +52,11 @@ public:
     // time-outs. "serio.openerr" when the port cannot be opened (missing, or held by another
     // user), "serio.seterr" when the line settings are refused.
     void Open(const PortSettings& settings);
+    // Opens a port whose far end is a function of this process instead of a device (closing a port
+    // still open): every Write hands its bytes to the peer, and what the peer returns is what later
+    // Reads take. A Read that finds fewer bytes than it asks for returns at once with what there
+    // is, as an expired time-out would. Lets the protocol layer run without a device.
+    void OpenPeer(Peer peer);
     // Sets the read constant time-out and applies all time-outs; "serio.seterr" when not open.
     void SetReadTimeout(std::uint32_t milliseconds);
     // Clears the error state, then: the abort flags end a cancel request (see CancelIo), the clear
@@ -73,6 +84,8 @@ private:
     [[noreturn]] void ThrowSetError() const;
 
     std::unique_ptr<QSerialPort> m_port;
+    Peer m_peer;
+    QByteArray m_peerIncoming;
     Timeouts m_timeouts;
     QString m_path;
     PortSettings m_settings;

@@ -5,9 +5,28 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 #include <sstream>
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#endif
 
 namespace {
+
+// Writes the file's data through to the disk; true where the platform has no such call.
+bool SyncToDisk(QFileDevice& file) {
+#if defined(Q_OS_UNIX)
+    int result = 0;
+    do {
+        result = ::fsync(file.handle());
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+#else
+    Q_UNUSED(file);
+    return true;
+#endif
+}
 
 [[noreturn]] void Fail(std::uint32_t status) {
     throw CPrivateException(CMessageFormatter(status));
@@ -103,6 +122,18 @@ void CXmlReaderWriter::Save(const QString& path) const {
     }
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
         const QString reason = file.errorString();
+        file.cancelWriting();
+        throw CPrivateException(reason);
+    }
+    // The new file replaces the old one only once its bytes are known to be on the disk: a failed
+    // flush to the disk keeps the old file and is reported (the commit itself ignores it).
+    if (!file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw CPrivateException(reason);
+    }
+    if (!SyncToDisk(file)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         throw CPrivateException(reason);
     }

@@ -167,8 +167,15 @@ void NodeSimulator::Serve(const std::atomic<bool>& stop) {
 }
 
 void NodeSimulator::ProcessFrame(const QByteArray& frame, const std::atomic<bool>& stop) {
+    m_answering.store(true);
+    Answer(frame, stop);
+    m_answering.store(false);
+}
+
+void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& stop) {
     RecordedFrame record;
     record.raw = frame;
+    record.atMs = NowMs() - m_startMs;
     const qsizetype length = Byte(frame, 1);
     record.valid = frame.at(2 + length) == Etx && CModbusCRC::Compute(frame) == 0;
     const QByteArray payload = frame.mid(2, length);
@@ -232,6 +239,7 @@ void NodeSimulator::ProcessFrame(const QByteArray& frame, const std::atomic<bool
             }
         }
     }
+    KeepAnswer(toSend);
     if (answerDelay > 0) {
         SleepInterruptible(std::chrono::steady_clock::now() + std::chrono::milliseconds(answerDelay), stop);
     }
@@ -317,6 +325,13 @@ void NodeSimulator::Record(const RecordedFrame& frame) {
     }
 }
 
+void NodeSimulator::KeepAnswer(const QByteArray& bytes) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_frames.empty()) {
+        m_frames.back().answer = bytes;
+    }
+}
+
 void NodeSimulator::SetFaults(const SimFaults& faults) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_options.faults = faults;
@@ -351,6 +366,10 @@ void NodeSimulator::SetAnswerOverride(std::function<std::optional<QByteArray>(co
 void NodeSimulator::InjectRaw(const QByteArray& bytes) {
     std::lock_guard<std::mutex> lock(m_writeMutex);
     m_pty.WriteAll(bytes);
+}
+
+std::int64_t NodeSimulator::ElapsedMs() const {
+    return NowMs() - m_startMs;
 }
 
 std::vector<RecordedFrame> NodeSimulator::Frames() const {

@@ -46,10 +46,12 @@ struct SimOptions {
 
 // One frame the simulator received.
 struct RecordedFrame {
-    QByteArray raw;      // STX .. CRC as received
-    bool valid = false;  // ETX and CRC right
-    QString description; // "ReadMultiple 5 2 1", "WriteMultiple 5 1 1 0001", "ReadItem 63 9", "Text 63 D1",
-                         // "Unknown <hex payload>", "Invalid"
+    QByteArray raw;        // STX .. CRC as received
+    bool valid = false;    // ETX and CRC right
+    QString description;   // "ReadMultiple 5 2 1", "WriteMultiple 5 1 1 0001", "ReadItem 63 9", "Text 63 D1",
+                           // "Unknown <hex payload>", "Invalid"
+    std::int64_t atMs = 0; // when the frame was complete, in milliseconds since the simulator was made
+    QByteArray answer;     // the bytes sent back, faults included (empty when nothing was sent)
 };
 
 // The simulated ADP adapter with its node on a pseudo-terminal: reads request frames, answers them
@@ -93,6 +95,11 @@ public:
     // Sends raw bytes on the line now.
     void InjectRaw(const QByteArray& bytes);
 
+    // Milliseconds since the simulator was made (the clock of RecordedFrame::atMs).
+    std::int64_t ElapsedMs() const;
+    // True while a request is being answered (including paced or delayed answer bytes).
+    bool IsAnswering() const { return m_answering.load(); }
+
     std::vector<RecordedFrame> Frames() const;
     QStringList FrameDescriptions() const;
     void ClearFrames();
@@ -103,11 +110,15 @@ public:
 
 private:
     void Serve(const std::atomic<bool>& stop);
+    // Answers one frame, marked as answering while it runs.
     void ProcessFrame(const QByteArray& frame, const std::atomic<bool>& stop);
+    void Answer(const QByteArray& frame, const std::atomic<bool>& stop);
     QByteArray ApplyAnswerFaults(const QByteArray& payload, bool registerAnswer, bool& silent);
     void Transmit(const QByteArray& bytes, const std::vector<int>& delays, bool pace,
                   const std::atomic<bool>& stop);
     void Record(const RecordedFrame& frame);
+    // Adds the bytes sent back to the frame recorded last.
+    void KeepAnswer(const QByteArray& bytes);
     bool CreateLink();
     void RemoveLink();
     double Draw();
@@ -129,4 +140,5 @@ private:
     std::mutex m_writeMutex; // the line
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_answering{false};
 };

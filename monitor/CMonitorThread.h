@@ -39,6 +39,9 @@ public:
 
     // Read while holding the lock (or from an observer's notification).
     const CCardSlot& GetSlots() const { return m_slots; }
+    // For the user-interface thread's own exchanges (loop test, output writes): only while it
+    // holds the lock.
+    CCardSlot& LockedSlots() { return m_slots; }
     bool HasFailed() const { return m_failed.load(); }
     int GetCurrentCommand() const { return m_currentCommand.load(); }
 

@@ -4,8 +4,6 @@ target_link_libraries(vxsetui PUBLIC vxui vxcore Qt6::Widgets)
 target_sources(vxsetui PRIVATE
   CCardButton.cpp
   CCardButton.h
-  CDefaultPortListSource.cpp
-  CDefaultPortListSource.h
   CEditBits.cpp
   CEditBits.h
   CEditComboBox.cpp
@@ -20,6 +18,12 @@ target_sources(vxsetui PRIVATE
   CEditText.h
   CMessageBox.cpp
   CMessageBox.h
+  CMonitorDialog.cpp
+  CMonitorDialog.h
+  CMonitorItemDelegate.cpp
+  CMonitorItemDelegate.h
+  CMonitorListCtrl.cpp
+  CMonitorListCtrl.h
   CObserverDialog.cpp
   CObserverDialog.h
   CParameterItemDelegate.cpp
@@ -29,10 +33,16 @@ target_sources(vxsetui PRIVATE
   CParEdit.cpp
   CParEdit.h
   CPortListSource.h
+  CProgressDialog.cpp
+  CProgressDialog.h
   CSlotList.cpp
   CSlotList.h
   CSpinControl.cpp
   CSpinControl.h
+  CSystemPortListSource.cpp
+  CSystemPortListSource.h
+  CUiQuestionPrompter.cpp
+  CUiQuestionPrompter.h
   CVXSETApp.cpp
   CVXSETApp.h
   SETDlg.cpp

@@ -287,7 +287,7 @@ void CMonitorDialog::ShowLoopTestState() {
 void CMonitorDialog::reject() {
     if (m_list->Slots().IsLoopTestOn() &&
         !CMessageBox::AskYesNo(this, CMessageBox::Icon::Warning,
-                               GetResourceDatabase().GetMessageText(QStringLiteral("looptestwarn")), true)) {
+                               FormatMessageText(QStringLiteral("looptestwarn")), true)) {
         return;
     }
     CObserverDialog::reject();

@@ -33,6 +33,8 @@ public:
     // Writes the changed values of the card (its live write-back) as the next command.
     void RequestWrite(int argument, CardRef card);
     void Lock() { m_lock.lock(); }
+    // Takes the lock only when it is free at once; true when taken.
+    bool TryLock() { return m_lock.try_lock(); }
     void Unlock() { m_lock.unlock(); }
     // Stops notifying, cancels a pending wait on the port, ends the thread and waits for it.
     void Stop();

@@ -160,19 +160,25 @@ void CMonitorDialog::OnUpdate(CObservable* subject) {
         return;
     }
     CMonitorThread& thread = *m_thread;
-    // The thread has finished its command; its lock also orders its writes before these reads.
-    thread.Lock();
+    // The thread has finished its command and is closing the port; its lock also orders its
+    // writes before these reads. Rather than wait for it, the window goes on with other work and
+    // comes back a moment later.
+    if (!thread.TryLock()) {
+        QTimer::singleShot(LockRetryMs, this, [this, subject] { OnUpdate(subject); });
+        return;
+    }
     m_list->Refresh(thread.GetSlots());
     const bool failed = thread.HasFailed();
     const int command = thread.GetCurrentCommand();
     thread.Unlock();
     const CCardSlot& picture = m_list->Slots();
+    const bool loopTestOn = m_list->IsLoopTestOn();
 
     if (command == CMonitorThread::WriteBack) {
         SettleWriteBack(failed);
     }
     // Once per cycle, just before the scan reads the grid's card again, its values are written.
-    const int next = SlotOrder::SlotAt(picture.GetScanIndex());
+    const int next = SlotOrder::SlotAt(m_list->GetScanIndex());
     if (next == m_gridSlot && !m_wrote && m_gridCard && m_grid->RowCount() > 0) {
         RequestWriteBack();
         m_grid->Refresh(false);
@@ -190,10 +196,10 @@ void CMonitorDialog::OnUpdate(CObservable* subject) {
         }
     }
     m_grid->setVisible(m_grid->RowCount() > 0);
-    m_loopTest->setEnabled(picture.IsLoopTestSupported());
-    if (m_loopTest->isChecked() != picture.IsLoopTestOn()) {
+    m_loopTest->setEnabled(m_list->IsLoopTestSupported());
+    if (m_loopTest->isChecked() != loopTestOn) {
         ShowLoopTestState();
-        m_list->SetWriteLink(picture.IsLoopTestOn() ? m_protocol : nullptr);
+        m_list->SetWriteLink(loopTestOn ? m_protocol : nullptr);
     }
 }
 
@@ -268,7 +274,7 @@ void CMonitorDialog::OnLoopTestClicked(bool ticked) {
         m_protocol->Connect();
         m_thread->LockedSlots().SetLoopTest(*m_protocol, ticked);
         m_list->Refresh(m_thread->GetSlots());
-        m_list->SetWriteLink(m_list->Slots().IsLoopTestOn() ? m_protocol : nullptr);
+        m_list->SetWriteLink(m_list->IsLoopTestOn() ? m_protocol : nullptr);
     } catch (const CPrivateException& error) {
         failure = error.message();
     }
@@ -281,11 +287,11 @@ void CMonitorDialog::OnLoopTestClicked(bool ticked) {
 
 void CMonitorDialog::ShowLoopTestState() {
     const QSignalBlocker blocker(m_loopTest);
-    m_loopTest->setChecked(m_list->Slots().IsLoopTestOn());
+    m_loopTest->setChecked(m_list->IsLoopTestOn());
 }
 
 void CMonitorDialog::reject() {
-    if (m_list->Slots().IsLoopTestOn() &&
+    if (m_list->IsLoopTestOn() &&
         !CMessageBox::AskYesNo(this, CMessageBox::Icon::Warning,
                                FormatMessageText(QStringLiteral("looptestwarn")), true)) {
         return;

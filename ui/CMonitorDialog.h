@@ -31,6 +31,8 @@ public:
     // After a failed step the next one waits this long (a node that does not answer is polled
     // about ten times a second).
     static constexpr int FailurePauseMs = 100;
+    // A notification that finds the thread still closing the port is taken up again after this.
+    static constexpr int LockRetryMs = 1;
     // Saved window sizes outside this range are ignored.
     static constexpr int MinimumSavedSize = 10;
     static constexpr int MaximumSavedSize = 32767;

@@ -14,10 +14,9 @@
 #include <QMouseEvent>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace {
-
-constexpr TransferMask AllPositions = (TransferMask{1} << SlotOrder::Count) - 1;
 
 // Holds the monitor thread's lock for the user-interface thread's own exchange and opens the
 // port inside it; both are undone in reverse order, also on failure.
@@ -58,7 +57,9 @@ void CMonitorListCtrl::Prepare(CMonitorThread* thread) {
     m_thread = thread;
     m_writeLink = nullptr;
     m_slots.Reset();
-    m_copies.Reset();
+    m_loopTestSupported = false;
+    m_loopTestOn = false;
+    m_scanIndex = 0;
     m_clickedRow = -1;
     m_clickedMonitorRow = -1;
 
@@ -118,22 +119,53 @@ CardRef CMonitorListCtrl::CopyOfCard(const CCardInterface& card, bool communicat
 }
 
 void CMonitorListCtrl::Refresh(const CCardSlot& threadSlots) {
+    bool everything = false;
+    std::vector<int> changed;
     for (int index = 0; index < SlotOrder::Count; ++index) {
         const CardRef source = threadSlots.GetCardAt(index);
         if (!source) {
             continue;
         }
-        const CardRef copy = m_copies.GetCardAt(index);
+        const CardRef copy = m_slots.GetCardAt(index);
         if (copy && copy != source && copy->GetTypeCode() == source->GetTypeCode()) {
+            if (!ShowsTheSame(*copy, *source)) {
+                changed.push_back(index);
+            }
             copy->CopyFrom(*source);
         } else {
-            m_copies.SetCard(index, CopyOfCard(*source, index == 0));
+            // Another card: the rows of wide cards may have moved.
+            m_slots.SetCard(index, CopyOfCard(*source, index == 0));
+            everything = true;
         }
     }
-    // The thread's flags and scan position, with the private cards.
-    m_slots = threadSlots;
-    m_slots.CopySelected(m_copies, AllPositions);
-    viewport()->update();
+    m_loopTestSupported = threadSlots.IsLoopTestSupported();
+    m_loopTestOn = threadSlots.IsLoopTestOn();
+    m_scanIndex = threadSlots.GetScanIndex();
+    // Only the rows that show something new are drawn again.
+    if (everything) {
+        viewport()->update();
+        return;
+    }
+    for (const int index : changed) {
+        const int span = std::max(1, m_slots.GetCardAt(index)->GetSlotSpan());
+        const int last = std::min(index + span, SlotOrder::Count) - 1;
+        const QRect first = visualRect(model()->index(index, 0));
+        const QRect end = visualRect(model()->index(last, 0));
+        viewport()->update(QRect(0, first.top(), viewport()->width(), end.bottom() - first.top() + 1));
+    }
+}
+
+bool CMonitorListCtrl::ShowsTheSame(const CCardInterface& shown, const CCardInterface& live) {
+    if (shown.IsStatusValid() != live.IsStatusValid() || shown.GetVersionText() != live.GetVersionText() ||
+        shown.GetModelName() != live.GetModelName()) {
+        return false;
+    }
+    for (int address = 0; address < RegisterImage::Size; ++address) {
+        if (shown.GetRegister(address) != live.GetRegister(address)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int CMonitorListCtrl::OwningRow(int row) const {
@@ -190,7 +222,7 @@ void CMonitorListCtrl::mousePressEvent(QMouseEvent* event) {
 }
 
 void CMonitorListCtrl::ClickCell(int row, int column, const QPoint& position) {
-    if (!m_slots.IsLoopTestOn() || column < FirstValueColumn || column >= ColumnCount) {
+    if (!m_loopTestOn || column < FirstValueColumn || column >= ColumnCount) {
         return;
     }
     // The card of the row's own slot: rows that a wide card covers hold empty cards.

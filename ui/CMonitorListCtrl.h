@@ -44,10 +44,15 @@ public:
 
     // Called once: styles, the empty picture, rows, columns and the text box.
     void Prepare(CMonitorThread* thread);
-    // Takes a copy of the monitor thread's picture and repaints. Call only while the thread is
-    // idle or its lock is held.
+    // Takes a copy of the monitor thread's picture and draws the rows that changed. Call only
+    // while the thread is idle or its lock is held.
     void Refresh(const CCardSlot& threadSlots);
+    // The cards of the picture (private copies; their process-data report is not kept up to date).
     const CCardSlot& Slots() const { return m_slots; }
+    // The adapter's loop test and the thread's next scan position, as of the last refresh.
+    bool IsLoopTestSupported() const { return m_loopTestSupported; }
+    bool IsLoopTestOn() const { return m_loopTestOn; }
+    int GetScanIndex() const { return m_scanIndex; }
 
     // The link output values are written through; present only while the loop test is on.
     void SetWriteLink(CADPCOMInterface* link) { m_writeLink = link; }
@@ -90,6 +95,8 @@ public:
     static void WriteOutput(CADPCOMInterface& link, int item, std::uint32_t word);
     // A new card of the same model with the same contents (status, names, registers, marks).
     static CardRef CopyOfCard(const CCardInterface& card, bool communication);
+    // True when two cards of one model show the same in the list (status, version, registers).
+    static bool ShowsTheSame(const CCardInterface& shown, const CCardInterface& live);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -102,9 +109,11 @@ private:
     // failure is shown once the lock is released.
     void WriteOutputAndRescan(int row, int item, std::uint32_t word);
 
+    // One private copy of the thread's card per position, kept from refresh to refresh.
     CCardSlot m_slots;
-    // The cards of m_slots, one private copy per position, kept from refresh to refresh.
-    CCardSlot m_copies;
+    bool m_loopTestSupported = false;
+    bool m_loopTestOn = false;
+    int m_scanIndex = 0;
     CADPCOMInterface* m_writeLink = nullptr;
     CMonitorThread* m_thread = nullptr;
     int m_clickedRow = -1;

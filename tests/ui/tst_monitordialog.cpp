@@ -125,7 +125,7 @@ void TestMonitorDialog::showsTheNodeWithMovingValues() {
     QCOMPARE(list->Slots().GetCard(AnalogInputSlot)->GetTypeCode(), 1);
     QCOMPARE(list->Slots().GetCard(16)->GetTypeCode(), 80);
     QCOMPARE(list->Slots().GetCard(17)->GetTypeCode(), 0);
-    QVERIFY(list->Slots().IsLoopTestSupported());
+    QVERIFY(list->IsLoopTestSupported());
     QVERIFY(run.dialog.LoopTestBox()->isEnabled());
     QVERIFY(!run.dialog.LoopTestBox()->isChecked());
     // The list draws every kind of row without trouble.

@@ -29,11 +29,18 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
 
 constexpr double SecondsPerByte = 10.0 / 9600.0;
+
+qint64 ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 // The application that times every event it dispatches on the user-interface thread.
 class TimingApplication : public QApplication {
@@ -48,12 +55,15 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuStart = ThreadCpuNs();
         excludedNs = 0;
         const bool handled = QApplication::notify(receiver, event);
         const qint64 ns = timer.nsecsElapsed() - excludedNs;
+        const qint64 cpu = ThreadCpuNs() - cpuStart - excludedNs;
         --m_depth;
         if (measuring) {
             durations.push_back(ns);
+            cpuDurations.push_back(cpu);
             types.push_back(event->type());
             if (ns > longest) {
                 longest = ns;
@@ -67,6 +77,9 @@ public:
     // Time the benchmark's own bookkeeping took inside the current event.
     qint64 excludedNs = 0;
     std::vector<qint64> durations;
+    // The CPU time the user-interface thread itself spent on each event (without the time the
+    // system gave to other programs meanwhile).
+    std::vector<qint64> cpuDurations;
     std::vector<int> types;
     qint64 longest = 0;
     int longestType = 0;
@@ -270,9 +283,12 @@ int main(int argc, char** argv) {
     }
     std::sort(order.begin(), order.end(),
               [&](size_t a, size_t b) { return app.durations[a] > app.durations[b]; });
+    std::printf("user-interface thread's own CPU time per event: longest %.2f ms, 99th percentile %.2f ms\n",
+                Percentile(app.cpuDurations, 1.0), Percentile(app.cpuDurations, 0.99));
     std::printf("longest events (ms, Qt event type):");
     for (size_t i = 0; i < std::min<size_t>(6, order.size()); ++i) {
-        std::printf(" %.2f (%d)", static_cast<double>(app.durations[order[i]]) / 1e6, app.types[order[i]]);
+        std::printf(" %.2f (%d, cpu %.2f)", static_cast<double>(app.durations[order[i]]) / 1e6,
+                    app.types[order[i]], static_cast<double>(app.cpuDurations[order[i]]) / 1e6);
     }
     std::printf("\n");
     std::printf("monitor notifications: %zu, longest %.2f ms, median %.3f ms\n", monitor.updateNs.size(),

@@ -1,7 +1,7 @@
 // vxset-screenshots: pictures of the configuration tool's windows for the documentation and for
 // checking the look without a display. Runs the real windows offscreen against the simulator's
 // demo node in this process and saves PNG files of the main window after an upload, the progress
-// window during the upload and the monitor window with the live node.
+// window during the upload and the monitor window with the live node (its upper and lower rows).
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
@@ -129,7 +129,13 @@ int main(int argc, char** argv) {
                         monitor->List()->selectRow(SlotOrder::IndexOf(0));
                         QTimer::singleShot(400, monitor, [&, monitor] {
                             failures += Save(monitor, folder + QStringLiteral("/monitor.png")) ? 0 : 1;
-                            monitor->reject();
+                            // The lower rows: the temperature controller's lamps and the power meter.
+                            monitor->List()->scrollToBottom();
+                            QTimer::singleShot(200, monitor, [&, monitor] {
+                                failures +=
+                                    Save(monitor, folder + QStringLiteral("/monitor-lower.png")) ? 0 : 1;
+                                monitor->reject();
+                            });
                         });
                     });
             });

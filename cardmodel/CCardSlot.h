@@ -63,6 +63,9 @@ public:
 
     // Transfers through an open adapter link.
     void DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
+    // The check pass of DownloadNode alone: fails as DownloadNode does when the node carries other
+    // cards or DIP-switch settings than the selected slots of the configuration; writes nothing.
+    void CheckNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
     void UploadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
     void ScanStep(CADPCOMInterface& link, int startIndex = -1);
     void SetLoopTest(CADPCOMInterface& link, bool on);
@@ -77,6 +80,9 @@ public:
     static constexpr const char* FileVersion = "3.22";
 
 private:
+    // DownloadNode, with or without its write pass.
+    void Download(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask, bool write);
+
     std::map<int, CardRef> m_cards;
     bool m_loopTestSupported = false;
     bool m_loopTestOn = false;

@@ -44,6 +44,14 @@ bool Selected(TransferMask mask, int index) {
 } // namespace
 
 void CCardSlot::DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask) {
+    Download(link, counter, mask, true);
+}
+
+void CCardSlot::CheckNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask) {
+    Download(link, counter, mask, false);
+}
+
+void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask, bool write) {
     try {
         FillUnconfigured();
         counter.SetTotal(67);
@@ -91,6 +99,10 @@ void CCardSlot::DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, 
             if (span >= 2) {
                 index += span - 1;
             }
+        }
+
+        if (!write) {
+            return;
         }
 
         // Write pass.

@@ -156,7 +156,8 @@ void CADPCOMInterface::CheckAnswerHeader(int address, const QByteArray& answer, 
         ThrowKey("adpcom.redundantfail");
     }
     if (status != 0) {
-        throw CPrivateException(FormatMessageText(QStringLiteral("adpcom.errcode"), {static_cast<long long>(status)}));
+        throw CPrivateException(
+            FormatMessageText(QStringLiteral("adpcom.errcode"), {static_cast<long long>(status)}));
     }
     if (text && Byte(answer, answer.size() - 1) != static_cast<unsigned char>(Cr)) {
         ThrowKey("adpcom.invres");
@@ -172,7 +173,8 @@ QString CADPCOMInterface::AnswerText(const QByteArray& answer) const {
     return QString::fromLatin1(bytes);
 }
 
-void CADPCOMInterface::Fail(const char* operation, int address, int number, int count, const QString& inner) const {
+void CADPCOMInterface::Fail(const char* operation, int address, int number, int count,
+                            const QString& inner) const {
     const QString text = FormatMessageText(QStringLiteral("adpcom.comfail"),
                                            {QString::fromLatin1(operation), static_cast<long long>(address),
                                             static_cast<long long>(number), static_cast<long long>(count),
@@ -190,7 +192,8 @@ void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, s
             ThrowKey("adpcom.invres");
         }
         if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) || Byte(answer, 1) != 0 ||
-            Byte(answer, 2) != ReadEcho || Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
+            Byte(answer, 2) != ReadEcho ||
+            Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
             Byte(answer, 4) != static_cast<unsigned char>(count & 0xFF)) {
             ThrowKey("adpcom.invres");
         }
@@ -198,7 +201,8 @@ void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, s
             ThrowKey("adpcom.adpfail");
         }
         for (int k = 0; k < count; ++k) {
-            destination[k] = static_cast<std::uint16_t>(Byte(answer, 6 + 2 * k) * 256 + Byte(answer, 7 + 2 * k));
+            destination[k] =
+                static_cast<std::uint16_t>(Byte(answer, 6 + 2 * k) * 256 + Byte(answer, 7 + 2 * k));
         }
     } catch (const CPrivateException& e) {
         Fail("ReadMultiple", address, firstRegister, count, e.message());
@@ -222,7 +226,8 @@ void CADPCOMInterface::WriteMultiple(int address, int firstRegister, int count, 
             ThrowKey("adpcom.invres");
         }
         if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) || Byte(answer, 1) != 0 ||
-            Byte(answer, 2) != WriteEcho || Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
+            Byte(answer, 2) != WriteEcho ||
+            Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
             Byte(answer, 4) != static_cast<unsigned char>(count & 0xFF)) {
             ThrowKey("adpcom.invres");
         }
@@ -236,7 +241,8 @@ void CADPCOMInterface::WriteMultiple(int address, int firstRegister, int count, 
     }
 }
 
-void CADPCOMInterface::WriteMultiple(int address, int firstRegister, const std::vector<std::uint16_t>& values) {
+void CADPCOMInterface::WriteMultiple(int address, int firstRegister,
+                                     const std::vector<std::uint16_t>& values) {
     WriteMultiple(address, firstRegister, static_cast<int>(values.size()), values.data());
 }
 

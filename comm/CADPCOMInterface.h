@@ -62,7 +62,8 @@ public:
     // Frame helpers (also used by tests and the simulator).
     static QByteArray BuildFrame(const QByteArray& payload);
     static QByteArray ReadMultipleRequest(int address, int firstRegister, int count);
-    static QByteArray WriteMultipleRequest(int address, int firstRegister, int count, const std::uint16_t* values);
+    static QByteArray WriteMultipleRequest(int address, int firstRegister, int count,
+                                           const std::uint16_t* values);
     static QByteArray ReadItemRequest(int address, int item);
     static QByteArray TextCommandRequest(int address, const QString& text);
 
@@ -74,7 +75,8 @@ private:
     QString AnswerText(const QByteArray& answer) const;
     QString TextExchange(int address, const QByteArray& request);
     [[noreturn]] void ThrowKey(const char* key) const;
-    [[noreturn]] void Fail(const char* operation, int address, int number, int count, const QString& inner) const;
+    [[noreturn]] void Fail(const char* operation, int address, int number, int count,
+                           const QString& inner) const;
 
     CSerialIO serial;
     PortSettings settings;

@@ -55,7 +55,8 @@ bool CGICommandParser::ParseUnsigned(const QString& text, int base, std::uint32_
     std::uint64_t number = 0;
     bool overflow = false;
     while (pos < size && DigitValue(text.at(pos)) < base) {
-        number = number * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(DigitValue(text.at(pos)));
+        number =
+            number * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(DigitValue(text.at(pos)));
         if (number > 0xFFFFFFFFull) {
             overflow = true;
             number = 0xFFFFFFFFull;

@@ -28,7 +28,8 @@ public:
         }
     }
     void Update(const QByteArray& data) {
-        Update(reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size()));
+        Update(reinterpret_cast<const std::uint8_t*>(data.constData()),
+               static_cast<std::size_t>(data.size()));
     }
 
     std::uint8_t GetHigh() const { return high; }

@@ -24,27 +24,54 @@ void EnsureEventDispatcher() {
 bool ApplyLineSettings(QSerialPort& port, const PortSettings& settings) {
     QSerialPort::DataBits dataBits = QSerialPort::Data8;
     switch (settings.GetDataBits()) {
-    case 5: dataBits = QSerialPort::Data5; break;
-    case 6: dataBits = QSerialPort::Data6; break;
-    case 7: dataBits = QSerialPort::Data7; break;
-    case 8: dataBits = QSerialPort::Data8; break;
-    default: return false;
+    case 5:
+        dataBits = QSerialPort::Data5;
+        break;
+    case 6:
+        dataBits = QSerialPort::Data6;
+        break;
+    case 7:
+        dataBits = QSerialPort::Data7;
+        break;
+    case 8:
+        dataBits = QSerialPort::Data8;
+        break;
+    default:
+        return false;
     }
     QSerialPort::Parity parity = QSerialPort::NoParity;
     switch (settings.GetParity()) {
-    case 0: parity = QSerialPort::NoParity; break;
-    case 1: parity = QSerialPort::OddParity; break;
-    case 2: parity = QSerialPort::EvenParity; break;
-    case 3: parity = QSerialPort::MarkParity; break;
-    case 4: parity = QSerialPort::SpaceParity; break;
-    default: return false;
+    case 0:
+        parity = QSerialPort::NoParity;
+        break;
+    case 1:
+        parity = QSerialPort::OddParity;
+        break;
+    case 2:
+        parity = QSerialPort::EvenParity;
+        break;
+    case 3:
+        parity = QSerialPort::MarkParity;
+        break;
+    case 4:
+        parity = QSerialPort::SpaceParity;
+        break;
+    default:
+        return false;
     }
     QSerialPort::StopBits stopBits = QSerialPort::OneStop;
     switch (settings.GetStopBits()) {
-    case 0: stopBits = QSerialPort::OneStop; break;
-    case 1: stopBits = QSerialPort::OneAndHalfStop; break;
-    case 2: stopBits = QSerialPort::TwoStop; break;
-    default: return false;
+    case 0:
+        stopBits = QSerialPort::OneStop;
+        break;
+    case 1:
+        stopBits = QSerialPort::OneAndHalfStop;
+        break;
+    case 2:
+        stopBits = QSerialPort::TwoStop;
+        break;
+    default:
+        return false;
     }
     return port.setBaudRate(settings.GetBaudRate()) && port.setDataBits(dataBits) && port.setParity(parity) &&
            port.setStopBits(stopBits) && port.setFlowControl(QSerialPort::NoFlowControl);
@@ -69,7 +96,8 @@ void CSerialIO::Open(const PortSettings& settings) {
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(m_path);
     if (m_path.isEmpty() || !port->open(QIODevice::ReadWrite)) {
-        throw CPrivateException(FormatMessageText(QStringLiteral("serio.openerr"), {settings.portDisplayName}));
+        throw CPrivateException(
+            FormatMessageText(QStringLiteral("serio.openerr"), {settings.portDisplayName}));
     }
     m_port = std::move(port);
     if (!ApplyLineSettings(*m_port, m_settings)) {

@@ -106,9 +106,9 @@ void PortList::ApplySystemPort(const SystemPort& port) {
         }
         return;
     }
-    QString displayName = port.description.isEmpty() ? port.systemLocation
-                                                     : port.description + QStringLiteral(" (") + port.portName +
-                                                           QLatin1Char(')');
+    QString displayName = port.description.isEmpty()
+                              ? port.systemLocation
+                              : port.description + QStringLiteral(" (") + port.portName + QLatin1Char(')');
     AppendEntry(port.systemLocation, displayName);
 #endif
 }
@@ -143,11 +143,13 @@ void PortList::BuildPortList(const Sources& sources) {
     if (!sources.simulatorFolder.isEmpty()) {
         const QList<SimulatorLinks::Entry> links = SimulatorLinks::Scan(sources.simulatorFolder);
         for (const SimulatorLinks::Entry& link : links) {
-            const bool shared = std::count_if(links.begin(), links.end(), [&](const SimulatorLinks::Entry& other) {
-                                    return other.label == link.label;
-                                }) > 1;
-            AppendEntry(link.linkPath, shared ? link.label + QStringLiteral(" (") + link.target + QLatin1Char(')')
-                                              : link.label);
+            const bool shared =
+                std::count_if(links.begin(), links.end(), [&](const SimulatorLinks::Entry& other) {
+                    return other.label == link.label;
+                }) > 1;
+            AppendEntry(link.linkPath,
+                        shared ? link.label + QStringLiteral(" (") + link.target + QLatin1Char(')')
+                               : link.label);
         }
     }
 }

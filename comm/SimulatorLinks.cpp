@@ -1,6 +1,7 @@
 #include "comm/SimulatorLinks.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
@@ -40,27 +41,47 @@ QString LinkName(const QString& label, qint64 pid) {
     return clean + QLatin1Char('.') + QString::number(pid);
 }
 
+namespace {
+// The owner of a link named "<label>.<pid>", or 0.
+qint64 LinkOwner(const QFileInfo& info) {
+    if (!info.isSymLink()) {
+        return 0;
+    }
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot <= 0) {
+        return 0;
+    }
+    bool ok = false;
+    const qint64 pid = name.mid(dot + 1).toLongLong(&ok);
+    return ok ? pid : 0;
+}
+
+QFileInfoList Links(const QString& folder) {
+    return QDir(folder).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+}
+} // namespace
+
+int RemoveStale(const QString& folder) {
+    int removed = 0;
+    for (const QFileInfo& info : Links(folder)) {
+        const qint64 pid = LinkOwner(info);
+        if (pid > 0 && !ProcessRunning(pid) && QFile::remove(info.absoluteFilePath())) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 QList<Entry> Scan(const QString& folder) {
     QList<Entry> entries;
-    const QDir dir(folder);
-    if (!dir.exists()) {
-        return entries;
-    }
-    const QFileInfoList infos = dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& info : infos) {
-        if (!info.isSymLink()) {
+    for (const QFileInfo& info : Links(folder)) {
+        const qint64 pid = LinkOwner(info);
+        if (pid <= 0 || !ProcessRunning(pid)) {
             continue;
         }
         const QString name = info.fileName();
         const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-        if (dot <= 0) {
-            continue;
-        }
-        bool ok = false;
-        const qint64 pid = name.mid(dot + 1).toLongLong(&ok);
-        if (!ok || !ProcessRunning(pid)) {
-            continue;
-        }
         const QString target = info.symLinkTarget();
         if (target.isEmpty() || !QFileInfo::exists(target)) {
             continue;

@@ -22,5 +22,7 @@ QString LinkName(const QString& label, qint64 pid);
 // The live links of the folder (owner process running, target present), sorted by label and pid.
 // Stale links are skipped, not removed.
 QList<Entry> Scan(const QString& folder = Folder());
+// Removes the links of processes that are gone (a simulator that was killed); returns how many.
+int RemoveStale(const QString& folder = Folder());
 
 } // namespace SimulatorLinks

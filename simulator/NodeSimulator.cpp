@@ -19,7 +19,8 @@ constexpr std::int64_t PartialFrameTimeoutMs = 500;
 constexpr std::chrono::nanoseconds ByteTime(10'000'000'000LL / 9600);
 
 std::int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -33,7 +34,8 @@ void SleepInterruptible(std::chrono::steady_clock::time_point until, const std::
         if (now >= until) {
             return;
         }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(10)));
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(10)));
     }
 }
 } // namespace
@@ -77,6 +79,7 @@ bool NodeSimulator::CreateLink() {
         m_error = QStringLiteral("cannot create %1").arg(folder);
         return false;
     }
+    SimulatorLinks::RemoveStale(folder); // left behind by simulators that were killed
     const QString base = m_options.label.isEmpty() ? QStringLiteral("vxnode-sim") : m_options.label;
     const qint64 pid = QCoreApplication::applicationPid();
     for (int n = 1; n < 1000; ++n) {
@@ -195,7 +198,8 @@ void NodeSimulator::ProcessFrame(const QByteArray& frame, const std::atomic<bool
             if (!answer) {
                 return;
             }
-            const bool registerAnswer = payload.size() >= 2 && (Byte(payload, 1) == 0x03 || Byte(payload, 1) == 0x10) &&
+            const bool registerAnswer = payload.size() >= 2 &&
+                                        (Byte(payload, 1) == 0x03 || Byte(payload, 1) == 0x10) &&
                                         !payload.endsWith('\r');
             bool silent = false;
             const QByteArray faulted = ApplyAnswerFaults(*answer, registerAnswer, silent);
@@ -291,7 +295,8 @@ void NodeSimulator::Transmit(const QByteArray& bytes, const std::vector<int>& de
         }
         // Without pacing, send everything up to the next delayed byte at once.
         qsizetype end = i + 1;
-        while (end < bytes.size() && (end >= static_cast<qsizetype>(delays.size()) || delays[static_cast<std::size_t>(end)] == 0)) {
+        while (end < bytes.size() &&
+               (end >= static_cast<qsizetype>(delays.size()) || delays[static_cast<std::size_t>(end)] == 0)) {
             ++end;
         }
         {
@@ -381,10 +386,16 @@ QString NodeSimulator::Describe(const QByteArray& payload) {
         const int address = Byte(payload, 0);
         const int function = Byte(payload, 1);
         if (function == 0x03 && payload.size() == 4) {
-            return QStringLiteral("ReadMultiple %1 %2 %3").arg(address).arg(Byte(payload, 2)).arg(Byte(payload, 3));
+            return QStringLiteral("ReadMultiple %1 %2 %3")
+                .arg(address)
+                .arg(Byte(payload, 2))
+                .arg(Byte(payload, 3));
         }
         if (function == 0x10 && payload.size() >= 4 && payload.size() == 4 + 2 * Byte(payload, 3)) {
-            QString text = QStringLiteral("WriteMultiple %1 %2 %3").arg(address).arg(Byte(payload, 2)).arg(Byte(payload, 3));
+            QString text = QStringLiteral("WriteMultiple %1 %2 %3")
+                               .arg(address)
+                               .arg(Byte(payload, 2))
+                               .arg(Byte(payload, 3));
             for (int k = 0; k < Byte(payload, 3); ++k) {
                 const int value = Byte(payload, 4 + 2 * k) * 256 + Byte(payload, 5 + 2 * k);
                 text += QStringLiteral(" %1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
@@ -394,9 +405,13 @@ QString NodeSimulator::Describe(const QByteArray& payload) {
         if (payload.endsWith('\r')) {
             if (payload.size() == 5 && payload.at(1) == 'I' && QChar::fromLatin1(payload.at(2)).isDigit() &&
                 QChar::fromLatin1(payload.at(3)).isDigit()) {
-                return QStringLiteral("ReadItem %1 %2").arg(address).arg((payload.at(2) - '0') * 10 + (payload.at(3) - '0'));
+                return QStringLiteral("ReadItem %1 %2")
+                    .arg(address)
+                    .arg((payload.at(2) - '0') * 10 + (payload.at(3) - '0'));
             }
-            return QStringLiteral("Text %1 %2").arg(address).arg(QString::fromLatin1(payload.mid(1, payload.size() - 2)));
+            return QStringLiteral("Text %1 %2")
+                .arg(address)
+                .arg(QString::fromLatin1(payload.mid(1, payload.size() - 2)));
         }
     }
     return QStringLiteral("Unknown ") + Hex(payload);

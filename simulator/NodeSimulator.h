@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simulator/DemoNode.h"
 #include "simulator/PseudoTerminal.h"
 #include "simulator/SimNode.h"
 
@@ -19,35 +20,36 @@
 // Faults the simulator injects into its answers, drawn from a seeded random generator (the same
 // seed and the same request sequence give the same faults). Rates are probabilities 0..1.
 struct SimFaults {
-    double dropRate = 0;       // per answer byte: the byte is not sent
-    double flipRate = 0;       // per answer byte: one random bit is inverted
-    double insertRate = 0;     // per answer byte: a random extra byte is sent before it
-    double delayRate = 0;      // per answer byte: a pause of delayMs before it
+    double dropRate = 0;   // per answer byte: the byte is not sent
+    double flipRate = 0;   // per answer byte: one random bit is inverted
+    double insertRate = 0; // per answer byte: a random extra byte is sent before it
+    double delayRate = 0;  // per answer byte: a pause of delayMs before it
     int delayMs = 300;
-    double wrongEchoRate = 0;  // per answer: an echo byte (address, function, register, count) is wrong
-    int statusCode = -1;       // >= 0: answers carry this adapter status (with statusRate) instead of the real answer
+    double wrongEchoRate = 0; // per answer: an echo byte (address, function, register, count) is wrong
+    int statusCode =
+        -1; // >= 0: answers carry this adapter status (with statusRate) instead of the real answer
     double statusRate = 1.0;
-    int accessStatus = -1;     // >= 0: register answers carry this access status
-    double silenceRate = 0;    // per request: no answer at all
+    int accessStatus = -1;  // >= 0: register answers carry this access status
+    double silenceRate = 0; // per request: no answer at all
 };
 
 struct SimOptions {
-    bool pace = false;            // send answer bytes at the pace of 9600 baud 8N1 (about 1.04 ms each)
+    bool pace = false; // send answer bytes at the pace of 9600 baud 8N1 (about 1.04 ms each)
     std::uint64_t seed = 1;
     SimFaults faults;
-    QString recordFile;           // every frame seen, one line each: description, tab, hexadecimal bytes
-    bool createLink = true;       // leave a link in the per-user runtime folder for the port list
-    QString label;                // name of the link and of the port list entry (default "vxnode-sim")
-    QString linkFolder;           // default: SimulatorLinks::Folder()
-    int answerDelayMs = 0;        // the device's think time before every answer
+    QString recordFile;     // every frame seen, one line each: description, tab, hexadecimal bytes
+    bool createLink = true; // leave a link in the per-user runtime folder for the port list
+    QString label;          // name of the link and of the port list entry (default "vxnode-sim")
+    QString linkFolder;     // default: SimulatorLinks::Folder()
+    int answerDelayMs = 0;  // the device's think time before every answer
 };
 
 // One frame the simulator received.
 struct RecordedFrame {
-    QByteArray raw;        // STX .. CRC as received
-    bool valid = false;    // ETX and CRC right
-    QString description;   // "ReadMultiple 5 2 1", "WriteMultiple 5 1 1 0001", "ReadItem 63 9", "Text 63 D1",
-                           // "Unknown <hex payload>", "Invalid"
+    QByteArray raw;      // STX .. CRC as received
+    bool valid = false;  // ETX and CRC right
+    QString description; // "ReadMultiple 5 2 1", "WriteMultiple 5 1 1 0001", "ReadItem 63 9", "Text 63 D1",
+                         // "Unknown <hex payload>", "Invalid"
 };
 
 // The simulated ADP adapter with its node on a pseudo-terminal: reads request frames, answers them
@@ -75,8 +77,7 @@ public:
     void Run(const std::atomic<bool>& stop);
 
     // Thread-safe access to the node.
-    template <class F>
-    auto WithNode(F&& f) {
+    template <class F> auto WithNode(F&& f) {
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(m_node);
     }
@@ -104,7 +105,8 @@ private:
     void Serve(const std::atomic<bool>& stop);
     void ProcessFrame(const QByteArray& frame, const std::atomic<bool>& stop);
     QByteArray ApplyAnswerFaults(const QByteArray& payload, bool registerAnswer, bool& silent);
-    void Transmit(const QByteArray& bytes, const std::vector<int>& delays, bool pace, const std::atomic<bool>& stop);
+    void Transmit(const QByteArray& bytes, const std::vector<int>& delays, bool pace,
+                  const std::atomic<bool>& stop);
     void Record(const RecordedFrame& frame);
     bool CreateLink();
     void RemoveLink();

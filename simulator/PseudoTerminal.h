@@ -29,7 +29,9 @@ public:
     int ReadAvailable(QByteArray& into, int timeoutMs, int maxBytes = 4096);
     // Writes all bytes to the slave side; false on failure.
     bool WriteAll(const char* data, int size);
-    bool WriteAll(const QByteArray& data) { return WriteAll(data.constData(), static_cast<int>(data.size())); }
+    bool WriteAll(const QByteArray& data) {
+        return WriteAll(data.constData(), static_cast<int>(data.size()));
+    }
 
 private:
     int m_master = -1;

@@ -162,18 +162,23 @@ std::vector<SimItem> SimNode::StandardComItems(const QString& model) {
         SimItem{90, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false, QStringLiteral("2.03")},
     };
     if (model == QLatin1String("VX-L10")) {
-        items.push_back(SimItem{8, QStringLiteral("SCAN"), SimItemKind::Hex32, 0, false, true, QStringLiteral("FFFFFFFF")});
-        items.push_back(SimItem{10, QStringLiteral("TIMEOUT"), SimItemKind::Decimal, 1, false, true, QStringLiteral("30")});
+        items.push_back(SimItem{8, QStringLiteral("SCAN"), SimItemKind::Hex32, 0, false, true,
+                                QStringLiteral("FFFFFFFF")});
+        items.push_back(SimItem{10, QStringLiteral("TIMEOUT"), SimItemKind::Decimal, 1, false, true,
+                                QStringLiteral("30")});
     } else if (model == QLatin1String("VX-L50")) {
-        items.push_back(
-            SimItem{20, QStringLiteral("IP_ADDR"), SimItemKind::IpAddress, 0, false, true, QStringLiteral("192.168.0.250")});
-        items.push_back(
-            SimItem{21, QStringLiteral("SUBNET"), SimItemKind::IpAddress, 0, false, true, QStringLiteral("255.255.255.0")});
-        items.push_back(
-            SimItem{22, QStringLiteral("DEF_GW"), SimItemKind::IpAddress, 0, false, true, QStringLiteral("192.168.0.1")});
-        items.push_back(SimItem{24, QStringLiteral("TIMEOUT"), SimItemKind::Decimal, 1, false, true, QStringLiteral("30")});
-        items.push_back(SimItem{27, QStringLiteral("DMAC1"), SimItemKind::Text, 0, false, false, QStringLiteral("00:80:4C:")});
-        items.push_back(SimItem{28, QStringLiteral("DMAC2"), SimItemKind::Text, 0, false, false, QStringLiteral("12:34:56")});
+        items.push_back(SimItem{20, QStringLiteral("IP_ADDR"), SimItemKind::IpAddress, 0, false, true,
+                                QStringLiteral("192.168.0.250")});
+        items.push_back(SimItem{21, QStringLiteral("SUBNET"), SimItemKind::IpAddress, 0, false, true,
+                                QStringLiteral("255.255.255.0")});
+        items.push_back(SimItem{22, QStringLiteral("DEF_GW"), SimItemKind::IpAddress, 0, false, true,
+                                QStringLiteral("192.168.0.1")});
+        items.push_back(SimItem{24, QStringLiteral("TIMEOUT"), SimItemKind::Decimal, 1, false, true,
+                                QStringLiteral("30")});
+        items.push_back(SimItem{27, QStringLiteral("DMAC1"), SimItemKind::Text, 0, false, false,
+                                QStringLiteral("00:80:4C:")});
+        items.push_back(SimItem{28, QStringLiteral("DMAC2"), SimItemKind::Text, 0, false, false,
+                                QStringLiteral("12:34:56")});
     }
     return items;
 }
@@ -183,7 +188,7 @@ std::vector<SimItem> SimNode::StandardAdapterItems() {
 }
 
 std::optional<SimItem> SimNode::GetItem(int address, int item) const {
-    const std::map<int, SimItem>* table = address == ComAddress ? &m_comItems
+    const std::map<int, SimItem>* table = address == ComAddress       ? &m_comItems
                                           : address == AdapterAddress ? &m_adapterItems
                                                                       : nullptr;
     if (table == nullptr || (address == ComAddress && !m_hasComCard)) {
@@ -429,7 +434,8 @@ QByteArray SimNode::TextCommand(int address, const QByteArray& bytes) {
     }
     const int item = selected->second;
     const QString value = text.mid(1);
-    const std::uint8_t status = address == ComAddress ? WriteComItem(item, value) : WriteAdapterItem(item, value);
+    const std::uint8_t status =
+        address == ComAddress ? WriteComItem(item, value) : WriteAdapterItem(item, value);
     if (status != StatusOk) {
         return ItemAnswer(address, status);
     }
@@ -553,7 +559,8 @@ std::optional<QString> SimNode::ParseItemValue(const SimItem& item, const QStrin
             body = body.mid(1);
         }
         const QStringList parts = body.split(QLatin1Char('.'));
-        if (parts.size() > 2 || parts[0].isEmpty() || (parts.size() == 2 && parts[1].size() > item.decimals)) {
+        if (parts.size() > 2 || parts[0].isEmpty() ||
+            (parts.size() == 2 && parts[1].size() > item.decimals)) {
             return std::nullopt;
         }
         QString digits = parts[0] + (parts.size() == 2 ? parts[1] : QString());
@@ -571,8 +578,9 @@ std::optional<QString> SimNode::ParseItemValue(const SimItem& item, const QStrin
         if (negative) {
             raw = -raw;
         }
-        const long long low = item.isSigned ? -32768 : 0;
-        const long long high = item.isSigned ? 32767 : 65535;
+        const bool wide = item.bits > 16;
+        const long long low = item.isSigned ? (wide ? -2147483648LL : -32768) : 0;
+        const long long high = item.isSigned ? (wide ? 2147483647LL : 32767) : (wide ? 4294967295LL : 65535);
         if (raw < low || raw > high) {
             return std::nullopt;
         }
@@ -592,73 +600,4 @@ bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const Sim
         node.SetComCard(comCard.model, comCard.items);
     }
     return all;
-}
-
-namespace {
-// Channel c of a card: parameter block B(c) and live registers L(c) (common layout).
-int ChannelBase(int c) {
-    return 200 * (c / 2) + 20 + 20 * (c % 2);
-}
-
-enum class Family { AnalogIn, AnalogOut, DiscreteIn, DiscreteOut, PulseCounter, PulseOut, Controller, PowerMeter };
-
-SimCardSpec DemoCard(int slot, int typeCode, int span, Family family, int version) {
-    SimCardSpec card{slot, typeCode, span, std::vector<std::uint16_t>(static_cast<std::size_t>(span * 200), 0)};
-    auto& image = card.registers;
-    image[90] = static_cast<std::uint16_t>(version);
-    image[60] = 10; // "tmout" 1.0 s
-    const int channels = 2 * span;
-    switch (family) {
-    case Family::AnalogIn:
-    case Family::AnalogOut:
-        for (int c = 0; c < channels; ++c) {
-            const auto b = static_cast<std::size_t>(ChannelBase(c));
-            image[b + 6] = 10000; // "gain" 1.0000
-            image[b + 8] = 10000; // "fscale"
-        }
-        break;
-    case Family::PulseCounter:
-        for (int c = 0; c < span; ++c) {
-            const auto b = static_cast<std::size_t>(200 * c);
-            image[b + 23] = 0xFFFF; // "fbase" all ones
-            image[b + 24] = 0xFFFF;
-        }
-        break;
-    case Family::PulseOut:
-        for (int c = 0; c < channels; ++c) {
-            image[static_cast<std::size_t>(ChannelBase(c) + 12)] = 10000; // "pmax"
-        }
-        break;
-    case Family::DiscreteIn:
-        image[62] = 2; // "smpltm"
-        break;
-    case Family::DiscreteOut:
-    case Family::Controller:
-    case Family::PowerMeter:
-        break;
-    }
-    return card;
-}
-} // namespace
-
-std::vector<SimCardSpec> DemoCards() {
-    // One card of every family, using all 32 slots (type codes and spans of the catalogue).
-    return {
-        DemoCard(0, 1, 1, Family::AnalogIn, 120),      // VX-A102 voltage/current input
-        DemoCard(1, 56, 2, Family::AnalogIn, 120),     // VX-A134 current (CT) input
-        DemoCard(3, 42, 1, Family::AnalogIn, 105),     // VX-A152 temperature input
-        DemoCard(4, 217, 1, Family::AnalogIn, 120),    // VX-A161 pulse/frequency input
-        DemoCard(5, 40, 1, Family::AnalogOut, 120),    // VX-Q212 zero-based current output
-        DemoCard(6, 14, 2, Family::AnalogOut, 120),    // VX-Q204 voltage output
-        DemoCard(8, 5, 1, Family::DiscreteIn, 110),    // VX-B401 discrete input
-        DemoCard(9, 21, 1, Family::DiscreteOut, 110),  // VX-B514 discrete output (with input points)
-        DemoCard(10, 220, 2, Family::PulseOut, 120),   // VX-P611 pulse output
-        DemoCard(12, 43, 4, Family::PulseCounter, 120), // VX-P601 pulse counter
-        DemoCard(16, 80, 8, Family::Controller, 203),  // VX-H702 temperature controller
-        DemoCard(24, 88, 8, Family::PowerMeter, 150),  // VX-E801 power meter
-    };
-}
-
-void BuildDemoNode(SimNode& node, const QString& comModel) {
-    BuildNode(node, DemoCards(), SimComCardSpec{comModel, {}});
 }

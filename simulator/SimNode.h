@@ -26,6 +26,7 @@ struct SimItem {
     bool isSigned = false;
     bool writable = true;
     QString value; // the kept form (see SimItemKind)
+    int bits = 16; // Decimal: 16 or 32 bits
 };
 
 // An I/O card for BuildNode: its first slot, its type code (register 2), the number of 200-register
@@ -188,12 +189,7 @@ private:
     int m_scanItem = 8;
 };
 
-// The seam for building a node from data (for example a configuration file read by the card
-// model): clears the node, adds the I/O cards and the communication card. Returns false when a card
-// does not fit (the others are still added).
+// The seam for building a node from data (SimNodeFromConfiguration.h builds the data of a
+// configuration): clears the node, adds the I/O cards and the communication card. Returns false
+// when a card does not fit (the others are still added).
 bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const SimComCardSpec& comCard);
-
-// The built-in demo node: cards of every family (the catalogue) and the given
-// communication card (default VX-L10).
-std::vector<SimCardSpec> DemoCards();
-void BuildDemoNode(SimNode& node, const QString& comModel = QStringLiteral("VX-L10"));

@@ -34,7 +34,8 @@ bool ReadInt(const QCommandLineParser& parser, const QString& name, int& value, 
     }
     bool ok = false;
     const QString text = parser.value(name);
-    value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16) : text.toInt(&ok, 10);
+    value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
+                                                                      : text.toInt(&ok, 10);
     if (!ok || value < 0) {
         error = QStringLiteral("--%1 needs a number").arg(name);
         return false;
@@ -54,24 +55,37 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     parser.addOptions({
         {QStringLiteral("demo"), QStringLiteral("Serve the built-in demo node (the default).")},
-        {QStringLiteral("comm"), QStringLiteral("Communication card of the demo node (default VX-L10)."), QStringLiteral("model")},
-        {QStringLiteral("name"), QStringLiteral("Name shown in the port list (default vxnode-sim)."), QStringLiteral("label")},
+        {QStringLiteral("comm"), QStringLiteral("Communication card of the demo node (default VX-L10)."),
+         QStringLiteral("model")},
+        {QStringLiteral("name"), QStringLiteral("Name shown in the port list (default vxnode-sim)."),
+         QStringLiteral("label")},
         {QStringLiteral("no-link"), QStringLiteral("Do not list the node in the port list.")},
         {QStringLiteral("static"), QStringLiteral("Live values do not move.")},
         {QStringLiteral("pace"), QStringLiteral("Send answers at the pace of 9600 baud.")},
-        {QStringLiteral("answer-delay"), QStringLiteral("Think time before every answer."), QStringLiteral("ms")},
-        {QStringLiteral("record"), QStringLiteral("Record every frame seen to this file."), QStringLiteral("file")},
-        {QStringLiteral("seed"), QStringLiteral("Seed of the fault generator (default 1)."), QStringLiteral("n")},
+        {QStringLiteral("answer-delay"), QStringLiteral("Think time before every answer."),
+         QStringLiteral("ms")},
+        {QStringLiteral("record"), QStringLiteral("Record every frame seen to this file."),
+         QStringLiteral("file")},
+        {QStringLiteral("seed"), QStringLiteral("Seed of the fault generator (default 1)."),
+         QStringLiteral("n")},
         {QStringLiteral("drop"), QStringLiteral("Drop answer bytes at this rate."), QStringLiteral("rate")},
-        {QStringLiteral("flip"), QStringLiteral("Flip a bit of answer bytes at this rate."), QStringLiteral("rate")},
-        {QStringLiteral("insert"), QStringLiteral("Insert random bytes at this rate."), QStringLiteral("rate")},
+        {QStringLiteral("flip"), QStringLiteral("Flip a bit of answer bytes at this rate."),
+         QStringLiteral("rate")},
+        {QStringLiteral("insert"), QStringLiteral("Insert random bytes at this rate."),
+         QStringLiteral("rate")},
         {QStringLiteral("delay"), QStringLiteral("Delay answer bytes at this rate."), QStringLiteral("rate")},
-        {QStringLiteral("delay-ms"), QStringLiteral("Length of a byte delay (default 300)."), QStringLiteral("ms")},
-        {QStringLiteral("wrong-echo"), QStringLiteral("Answer with a wrong echo byte at this rate."), QStringLiteral("rate")},
-        {QStringLiteral("status"), QStringLiteral("Answer with this adapter status code."), QStringLiteral("code")},
-        {QStringLiteral("status-rate"), QStringLiteral("Rate of --status (default 1)."), QStringLiteral("rate")},
-        {QStringLiteral("access-status"), QStringLiteral("Register answers carry this access status."), QStringLiteral("code")},
-        {QStringLiteral("silence"), QStringLiteral("Leave requests unanswered at this rate."), QStringLiteral("rate")},
+        {QStringLiteral("delay-ms"), QStringLiteral("Length of a byte delay (default 300)."),
+         QStringLiteral("ms")},
+        {QStringLiteral("wrong-echo"), QStringLiteral("Answer with a wrong echo byte at this rate."),
+         QStringLiteral("rate")},
+        {QStringLiteral("status"), QStringLiteral("Answer with this adapter status code."),
+         QStringLiteral("code")},
+        {QStringLiteral("status-rate"), QStringLiteral("Rate of --status (default 1)."),
+         QStringLiteral("rate")},
+        {QStringLiteral("access-status"), QStringLiteral("Register answers carry this access status."),
+         QStringLiteral("code")},
+        {QStringLiteral("silence"), QStringLiteral("Leave requests unanswered at this rate."),
+         QStringLiteral("rate")},
     });
     parser.process(app);
 
@@ -111,7 +125,7 @@ int main(int argc, char** argv) {
 
     NodeSimulator simulator(options);
     const QString comModel = parser.isSet(QStringLiteral("comm")) ? parser.value(QStringLiteral("comm"))
-                                                                 : QStringLiteral("VX-L10");
+                                                                  : QStringLiteral("VX-L10");
     const bool moving = !parser.isSet(QStringLiteral("static"));
     simulator.WithNode([&](SimNode& node) {
         BuildDemoNode(node, comModel);

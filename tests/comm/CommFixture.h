@@ -29,7 +29,8 @@ inline bool SetUpEnvironment(const QTemporaryDir& dir) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     const QString settings = dir.path() + QStringLiteral("/settings");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, settings + QStringLiteral("/machine"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                       settings + QStringLiteral("/machine"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settings + QStringLiteral("/machine"));
     ProgramIdentity identity = ProgramIdentity::ConfigurationTool();
@@ -47,9 +48,9 @@ inline QString Text(const QString& key, const std::vector<InsertArg>& args = {})
 
 // The text a transaction fails with: "adpcom.comfail" around the inner text.
 inline QString ComFail(const QString& operation, int address, int number, int count, const QString& inner) {
-    return Text(QStringLiteral("adpcom.comfail"), {operation, static_cast<long long>(address),
-                                                   static_cast<long long>(number), static_cast<long long>(count),
-                                                   inner});
+    return Text(QStringLiteral("adpcom.comfail"),
+                {operation, static_cast<long long>(address), static_cast<long long>(number),
+                 static_cast<long long>(count), inner});
 }
 
 inline QByteArray Bytes(const char* hex) {

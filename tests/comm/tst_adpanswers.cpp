@@ -74,24 +74,26 @@ void TestAdpAnswers::init() {
 }
 
 void TestAdpAnswers::answers_data() {
-    QTest::addColumn<QString>("operation"); // RM: ReadMultiple(5, 2, count); WM: WriteMultiple(5, 1, 1, {1}); RI: ReadItem(63, 9)
+    QTest::addColumn<QString>(
+        "operation"); // RM: ReadMultiple(5, 2, count); WM: WriteMultiple(5, 1, 1, {1}); RI: ReadItem(63, 9)
     QTest::addColumn<int>("count");
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QString>("innerKey");  // empty: success
-    QTest::addColumn<int>("errorCode");     // insert of "adpcom.errcode"
+    QTest::addColumn<QString>("innerKey"); // empty: success
+    QTest::addColumn<int>("errorCode");    // insert of "adpcom.errcode"
     QTest::addColumn<std::vector<int>>("values");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("slow");         // ends by a read time-out
+    QTest::addColumn<bool>("slow"); // ends by a read time-out
 
     const QByteArray rm = P("0500830201000038");
     const std::vector<int> none;
-    auto ok = [&](const char* name, const QString& op, int count, const QByteArray& answer, std::vector<int> values,
-                  const QString& text = QString()) {
+    auto ok = [&](const char* name, const QString& op, int count, const QByteArray& answer,
+                  std::vector<int> values, const QString& text = QString()) {
         QTest::newRow(name) << op << count << answer << QString() << 0 << values << text << false;
     };
     auto bad = [&](const char* name, const QString& op, int count, const QByteArray& answer, const char* key,
                    int code = 0, bool slow = false) {
-        QTest::newRow(name) << op << count << answer << QString::fromLatin1(key) << code << none << QString() << slow;
+        QTest::newRow(name) << op << count << answer << QString::fromLatin1(key) << code << none << QString()
+                            << slow;
     };
 
     // ReadMultiple
@@ -118,7 +120,8 @@ void TestAdpAnswers::answers_data() {
     bad("RM status checked before length", "RM", 1, F(P("05360000")), "adpcom.redundantfail");
     bad("RM one payload byte", "RM", 1, F(P("05")), "adpcom.invres");
     bad("RM empty payload", "RM", 1, F(QByteArray()), "adpcom.invres");
-    bad("RM four registers for three", "RM", 3, F(P("050083020300") + P("0001000200030004")), "adpcom.invres");
+    bad("RM four registers for three", "RM", 3, F(P("050083020300") + P("0001000200030004")),
+        "adpcom.invres");
     bad("RM one register short", "RM", 3, F(P("050083020300") + P("00010002")), "adpcom.invres");
     bad("RM function echo wrong", "RM", 1, F(P("0500840201000038")), "adpcom.invres");
     bad("RM request code as echo", "RM", 1, F(P("0500030201000038")), "adpcom.invres");
@@ -233,9 +236,11 @@ void TestAdpAnswers::writeItemFailures_data() {
     const QByteArray select = F(P("3F00") + "DSET:0\r");
     QTest::newRow("ok") << select << F(P("3F00") + "DSET:1\r") << QString() << 2 << "DSET:1";
     QTest::newRow("select fails: no command") << F(P("3F03")) << QByteArray() << "adpcom.errcode" << 1 << "";
-    QTest::newRow("command without final byte") << select << F(P("3F00") + "DSET:1") << "adpcom.invres" << 2 << "";
+    QTest::newRow("command without final byte")
+        << select << F(P("3F00") + "DSET:1") << "adpcom.invres" << 2 << "";
     QTest::newRow("command status 0x36") << select << F(P("3F36")) << "adpcom.redundantfail" << 2 << "";
-    QTest::newRow("command CRC wrong") << select << Flip(F(P("3F00") + "DSET:1\r"), -1) << "adpcom.crcerr" << 2 << "";
+    QTest::newRow("command CRC wrong")
+        << select << Flip(F(P("3F00") + "DSET:1\r"), -1) << "adpcom.crcerr" << 2 << "";
 }
 
 void TestAdpAnswers::writeItemFailures() {
@@ -245,7 +250,8 @@ void TestAdpAnswers::writeItemFailures() {
     QFETCH(int, requests);
     QFETCH(QString, text);
     (*m_node)->SetAnswerOverride([=](const QByteArray& request) {
-        return std::optional<QByteArray>(request.size() == 5 && request.at(1) == 'I' ? selectAnswer : commandAnswer);
+        return std::optional<QByteArray>(request.size() == 5 && request.at(1) == 'I' ? selectAnswer
+                                                                                     : commandAnswer);
     });
     CADPCOMInterface link;
     link.SetSettings(m_node->Settings());

@@ -21,6 +21,7 @@ private slots:
     void cancelWhileWaiting();
     void cancelOnAPlainThread();
     void cancelRaces();
+    void connectedOnAWorkerDestroyedOnTheMainThread();
 
 private:
     QTemporaryDir m_dir;
@@ -39,8 +40,8 @@ struct Outcome {
 };
 
 // Connects on the calling (worker) thread and runs transactions until one fails or `count` are done.
-void RunTransactions(CADPCOMInterface& link, const std::function<void(CADPCOMInterface&)>& transaction, int count,
-                     Outcome& outcome) {
+void RunTransactions(CADPCOMInterface& link, const std::function<void(CADPCOMInterface&)>& transaction,
+                     int count, Outcome& outcome) {
     try {
         link.Connect();
         for (int i = 0; i < count; ++i) {
@@ -88,7 +89,8 @@ void TestAdpCancel::cancelWhileWaiting() {
     commtest::SimulatedNode node(options);
     QVERIFY(node.ok);
     if (situation == "header") {
-        node->SetAnswerOverride([](const QByteArray&) { return std::optional<QByteArray>(QByteArray("\x02\x08", 2)); });
+        node->SetAnswerOverride(
+            [](const QByteArray&) { return std::optional<QByteArray>(QByteArray("\x02\x08", 2)); });
     }
     CADPCOMInterface link;
     link.SetSettings(node.Settings());
@@ -126,7 +128,8 @@ void TestAdpCancel::cancelOnAPlainThread() {
     link.SetSettings(node.Settings());
     Outcome outcome;
     std::thread worker([&] {
-        RunTransactions(link, [](CADPCOMInterface& l) { l.ReadMultiple(0, 2, 1); }, 1, outcome);
+        RunTransactions(
+            link, [](CADPCOMInterface& l) { l.ReadMultiple(0, 2, 1); }, 1, outcome);
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Clock::time_point cancelled = Clock::now();
@@ -170,6 +173,31 @@ void TestAdpCancel::cancelRaces() {
         const qint64 ms = Ms(outcome.end - cancelled);
         QVERIFY2(ms < 100, qPrintable(QStringLiteral("round %1: %2 ms after the cancel").arg(round).arg(ms)));
     }
+}
+
+void TestAdpCancel::connectedOnAWorkerDestroyedOnTheMainThread() {
+    // A command's link: connected and used by its worker, which ends without disconnecting; the
+    // main thread deletes the link afterwards.
+    commtest::SimulatedNode node;
+    QVERIFY(node.ok);
+    auto link = std::make_unique<CADPCOMInterface>();
+    link->SetSettings(node.Settings());
+    std::atomic<bool> done{false};
+    QThread* worker = QThread::create([&] {
+        link->Connect();
+        link->ReadMultiple(0, 2, 1);
+        done.store(true);
+    });
+    worker->start();
+    QVERIFY(worker->wait(3000));
+    delete worker;
+    QVERIFY(done.load());
+    link.reset();
+    // The port is free again.
+    CADPCOMInterface again;
+    again.SetSettings(node.Settings());
+    again.Connect();
+    QCOMPARE(again.ReadMultiple(0, 2, 1), std::vector<std::uint16_t>{1});
 }
 
 QTEST_GUILESS_MAIN(TestAdpCancel)

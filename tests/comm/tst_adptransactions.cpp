@@ -87,20 +87,21 @@ void TestAdpTransactions::readMultiple() {
     QCOMPARE(link.GetSerial().GetTimeouts().readConstant, 1000u);
     std::uint16_t type = 0;
     link.ReadMultiple(5, 2, 1, &type);
-    QCOMPARE(int(type), 40); // VX-Q212
+    QCOMPARE(int(type), 40);                                              // VX-Q212
     QCOMPARE(link.ReadMultiple(1, 2, 1), std::vector<std::uint16_t>{56}); // VX-A134
     QCOMPARE(link.ReadMultiple(2, 2, 1), std::vector<std::uint16_t>{56}); // its second unit
     QCOMPARE(link.ReadMultiple(1, 20, 2), (std::vector<std::uint16_t>{0x1234, 0xFFFF}));
     QCOMPARE(link.ReadMultiple(16, 90, 1), std::vector<std::uint16_t>{203}); // VX-H702 version 2.03
-    QCOMPARE(link.ReadMultiple(1, 6, 1), std::vector<std::uint16_t>{0}); // DIP switches in force
+    QCOMPARE(link.ReadMultiple(1, 6, 1), std::vector<std::uint16_t>{0});     // DIP switches in force
     const std::vector<std::uint16_t> many = link.ReadMultiple(0, 0, 124);
     QCOMPARE(many.size(), std::size_t(124));
     QCOMPARE(int(many[2]), 1);
     QCOMPARE(int(many[60]), 10);
     QCOMPARE(int(many[90]), 120);
-    QCOMPARE(node->FrameDescriptions(),
-             (QStringList{"ReadMultiple 5 2 1", "ReadMultiple 1 2 1", "ReadMultiple 2 2 1", "ReadMultiple 1 20 2",
-                          "ReadMultiple 16 90 1", "ReadMultiple 1 6 1", "ReadMultiple 0 0 124"}));
+    QCOMPARE(
+        node->FrameDescriptions(),
+        (QStringList{"ReadMultiple 5 2 1", "ReadMultiple 1 2 1", "ReadMultiple 2 2 1", "ReadMultiple 1 20 2",
+                     "ReadMultiple 16 90 1", "ReadMultiple 1 6 1", "ReadMultiple 0 0 124"}));
     QCOMPARE(node->Frames().at(0).raw.toHex(' '), QByteArray("02 04 05 03 02 01 03 15 51"));
     link.Disconnect();
     QVERIFY(!link.GetSerial().IsOpen());
@@ -158,7 +159,8 @@ void TestAdpTransactions::readItem() {
                                                      "ReadItem 63 8", "ReadItem 63 10", "ReadItem 64 10"}));
     QCOMPARE(node->Frames().at(0).raw.toHex(' '), QByteArray("02 05 3f 49 30 39 0d 03 d7 8f"));
     // Item 4 travels as the two digits 0 and 4.
-    QCOMPARE(node->Frames().at(1).raw.mid(2, 5), QByteArray("\x3F" "I04\r"));
+    QCOMPARE(node->Frames().at(1).raw.mid(2, 5), QByteArray("\x3F"
+                                                            "I04\r"));
     try {
         link.ReadItem(63, 55);
         QFAIL("read an item that does not exist");
@@ -237,7 +239,8 @@ void TestAdpTransactions::loopTestAndOutputs() {
     QCOMPARE(link.ReadMultiple(9, 10, 2), (std::vector<std::uint16_t>{5, 0}));
     QCOMPARE(link.ReadItem(64, 20), QStringLiteral("DOUT:5"));
     QCOMPARE(node->FrameDescriptions().mid(0, 6),
-             (QStringList{"ReadItem 64 1", "Text 64 D1", "ReadItem 64 10", "Text 64 D1", "ReadItem 64 1", "Text 64 D0"}));
+             (QStringList{"ReadItem 64 1", "Text 64 D1", "ReadItem 64 10", "Text 64 D1", "ReadItem 64 1",
+                          "Text 64 D0"}));
 }
 
 void TestAdpTransactions::staleBytesAreDiscarded() {
@@ -320,19 +323,45 @@ void TestAdpTransactions::faults_data() {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<QString>("innerKey");
     QTest::addColumn<int>("code");
-    QTest::newRow("silence: register read") << "silence" << "RM" << "adpcom.timeout" << 0;
-    QTest::newRow("silence: item read") << "silence" << "RI" << "adpcom.timeout" << 0;
-    QTest::newRow("every byte dropped") << "drop" << "RM" << "adpcom.timeout" << 0;
-    QTest::newRow("status 0x36") << "status54" << "RM" << "adpcom.redundantfail" << 0;
-    QTest::newRow("status 0x36 on an item") << "status54" << "RI" << "adpcom.redundantfail" << 0;
-    QTest::newRow("status 5") << "status5" << "WM" << "adpcom.errcode" << 5;
-    QTest::newRow("status 5 on an item") << "status5" << "RI" << "adpcom.errcode" << 5;
-    QTest::newRow("wrong echo: register read") << "echo" << "RM" << "adpcom.invres" << 0;
-    QTest::newRow("wrong echo: register write") << "echo" << "WM" << "adpcom.invres" << 0;
-    QTest::newRow("wrong echo: item") << "echo" << "RI" << "adpcom.invres" << 0;
-    QTest::newRow("access status") << "access" << "RM" << "adpcom.adpfail" << 0;
-    QTest::newRow("every byte flipped") << "flipall" << "RM" << "adpcom.invres" << 0;
-    QTest::newRow("byte inserted before the start") << "insert" << "RM" << "adpcom.invres" << 0;
+    QTest::newRow("silence: register read") << "silence"
+                                            << "RM"
+                                            << "adpcom.timeout" << 0;
+    QTest::newRow("silence: item read") << "silence"
+                                        << "RI"
+                                        << "adpcom.timeout" << 0;
+    QTest::newRow("every byte dropped") << "drop"
+                                        << "RM"
+                                        << "adpcom.timeout" << 0;
+    QTest::newRow("status 0x36") << "status54"
+                                 << "RM"
+                                 << "adpcom.redundantfail" << 0;
+    QTest::newRow("status 0x36 on an item") << "status54"
+                                            << "RI"
+                                            << "adpcom.redundantfail" << 0;
+    QTest::newRow("status 5") << "status5"
+                              << "WM"
+                              << "adpcom.errcode" << 5;
+    QTest::newRow("status 5 on an item") << "status5"
+                                         << "RI"
+                                         << "adpcom.errcode" << 5;
+    QTest::newRow("wrong echo: register read") << "echo"
+                                               << "RM"
+                                               << "adpcom.invres" << 0;
+    QTest::newRow("wrong echo: register write") << "echo"
+                                                << "WM"
+                                                << "adpcom.invres" << 0;
+    QTest::newRow("wrong echo: item") << "echo"
+                                      << "RI"
+                                      << "adpcom.invres" << 0;
+    QTest::newRow("access status") << "access"
+                                   << "RM"
+                                   << "adpcom.adpfail" << 0;
+    QTest::newRow("every byte flipped") << "flipall"
+                                        << "RM"
+                                        << "adpcom.invres" << 0;
+    QTest::newRow("byte inserted before the start") << "insert"
+                                                    << "RM"
+                                                    << "adpcom.invres" << 0;
 }
 
 void TestAdpTransactions::faults() {
@@ -369,7 +398,8 @@ void TestAdpTransactions::faults() {
     CADPCOMInterface link;
     link.SetSettings(node.Settings());
     link.Connect();
-    const QString inner = code != 0 ? commtest::Text(innerKey, {static_cast<long long>(code)}) : commtest::Text(innerKey);
+    const QString inner =
+        code != 0 ? commtest::Text(innerKey, {static_cast<long long>(code)}) : commtest::Text(innerKey);
     QString expected;
     QElapsedTimer clock;
     clock.start();
@@ -455,7 +485,8 @@ void TestAdpTransactions::unreachableUnit() {
         link.ReadMultiple(40, 2, 1);
         QFAIL("read address 40");
     } catch (const CPrivateException& e) {
-        QCOMPARE(e.message(), commtest::ComFail("ReadMultiple", 40, 2, 1, commtest::Text("adpcom.errcode", {1LL})));
+        QCOMPARE(e.message(),
+                 commtest::ComFail("ReadMultiple", 40, 2, 1, commtest::Text("adpcom.errcode", {1LL})));
     }
 }
 

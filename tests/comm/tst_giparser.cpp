@@ -18,15 +18,33 @@ void TestGICommandParser::split_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::newRow("active-card map") << "DUPMAP:0000FFFF" << "DUPMAP" << "0000FFFF";
-    QTest::newRow("loop test") << "DLPON:1" << "DLPON" << "1";
-    QTest::newRow("no colon") << "DUPMAP0000FFFF" << "" << "DUPMAP0000FFFF";
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("only a colon") << ":" << "" << "";
-    QTest::newRow("empty name") << ":12" << "" << "12";
-    QTest::newRow("empty value") << "NAME:" << "NAME" << "";
-    QTest::newRow("only the first colon splits") << "DMAC1:00:80:4C:" << "DMAC1" << "00:80:4C:";
-    QTest::newRow("blanks are kept") << " A : b " << " A " << " b ";
+    QTest::newRow("active-card map") << "DUPMAP:0000FFFF"
+                                     << "DUPMAP"
+                                     << "0000FFFF";
+    QTest::newRow("loop test") << "DLPON:1"
+                               << "DLPON"
+                               << "1";
+    QTest::newRow("no colon") << "DUPMAP0000FFFF"
+                              << ""
+                              << "DUPMAP0000FFFF";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("only a colon") << ":"
+                                  << ""
+                                  << "";
+    QTest::newRow("empty name") << ":12"
+                                << ""
+                                << "12";
+    QTest::newRow("empty value") << "NAME:"
+                                 << "NAME"
+                                 << "";
+    QTest::newRow("only the first colon splits") << "DMAC1:00:80:4C:"
+                                                 << "DMAC1"
+                                                 << "00:80:4C:";
+    QTest::newRow("blanks are kept") << " A : b "
+                                     << " A "
+                                     << " b ";
 }
 
 void TestGICommandParser::split() {

@@ -26,7 +26,8 @@ std::uint16_t Bitwise(const QByteArray& data) {
     for (const char c : data) {
         crc ^= static_cast<unsigned char>(c);
         for (int i = 0; i < 8; ++i) {
-            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001) : static_cast<std::uint16_t>(crc >> 1);
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<std::uint16_t>(crc >> 1);
         }
     }
     return crc;
@@ -121,8 +122,8 @@ void TestModbusCrc::halvesAndReset() {
 void TestModbusCrc::frames_data() {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("frame");
-    QTest::newRow("ReadMultiple 5 2 1") << CADPCOMInterface::ReadMultipleRequest(5, 2, 1)
-                                        << QByteArray::fromHex("020405030201031551");
+    QTest::newRow("ReadMultiple 5 2 1")
+        << CADPCOMInterface::ReadMultipleRequest(5, 2, 1) << QByteArray::fromHex("020405030201031551");
     QTest::newRow("ReadItem 63 9") << CADPCOMInterface::ReadItemRequest(63, 9)
                                    << QByteArray::fromHex("02053F4930390D03D78F");
     QTest::newRow("empty payload") << QByteArray() << QByteArray::fromHex("020003") + [] {
@@ -148,20 +149,24 @@ void TestModbusCrc::requestPayloads_data() {
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("expected");
     const std::uint16_t values[] = {0x0001, 0xABCD, 0x1200};
-    QTest::newRow("read registers") << CADPCOMInterface::ReadMultipleRequest(31, 90, 1) << QByteArray::fromHex("1F035A01");
+    QTest::newRow("read registers") << CADPCOMInterface::ReadMultipleRequest(31, 90, 1)
+                                    << QByteArray::fromHex("1F035A01");
     QTest::newRow("register and count keep their low 8 bits")
         << CADPCOMInterface::ReadMultipleRequest(3, 0x1FF, 0x102) << QByteArray::fromHex("0303FF02");
     QTest::newRow("write registers high byte first")
-        << CADPCOMInterface::WriteMultipleRequest(5, 1, 3, values) << QByteArray::fromHex("051001030001ABCD1200");
-    QTest::newRow("item 4 as two digits") << CADPCOMInterface::ReadItemRequest(63, 4) << QByteArray::fromHex("3F4930340D");
-    QTest::newRow("item 90") << CADPCOMInterface::ReadItemRequest(64, 90) << QByteArray::fromHex("404939300D");
+        << CADPCOMInterface::WriteMultipleRequest(5, 1, 3, values)
+        << QByteArray::fromHex("051001030001ABCD1200");
+    QTest::newRow("item 4 as two digits")
+        << CADPCOMInterface::ReadItemRequest(63, 4) << QByteArray::fromHex("3F4930340D");
+    QTest::newRow("item 90") << CADPCOMInterface::ReadItemRequest(64, 90)
+                             << QByteArray::fromHex("404939300D");
     QTest::newRow("text command") << CADPCOMInterface::TextCommandRequest(63, QStringLiteral("D1"))
                                   << QByteArray::fromHex("3F44310D");
     QTest::newRow("text command Latin-1, other characters become ?")
         << CADPCOMInterface::TextCommandRequest(64, QString::fromUtf8("D\xC3\xA9\xE2\x82\xAC"))
         << QByteArray::fromHex("4044E93F0D");
-    QTest::newRow("empty text command") << CADPCOMInterface::TextCommandRequest(63, QString())
-                                        << QByteArray::fromHex("3F0D");
+    QTest::newRow("empty text command")
+        << CADPCOMInterface::TextCommandRequest(63, QString()) << QByteArray::fromHex("3F0D");
 }
 
 void TestModbusCrc::requestPayloads() {

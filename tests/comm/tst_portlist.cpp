@@ -76,15 +76,16 @@ void TestPortList::instrumentationRule_data() {
     QTest::addColumn<bool>("applied");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("displayName");
-    QTest::newRow("name gets the port") << "COM5" << QVariant("USB Serial Port") << true << 4 << "USB Serial Port (COM5)";
-    QTest::newRow("name with the port unchanged") << "COM5" << QVariant("Communications Port (COM5)") << true << 4
-                                                  << "Communications Port (COM5)";
+    QTest::newRow("name gets the port")
+        << "COM5" << QVariant("USB Serial Port") << true << 4 << "USB Serial Port (COM5)";
+    QTest::newRow("name with the port unchanged")
+        << "COM5" << QVariant("Communications Port (COM5)") << true << 4 << "Communications Port (COM5)";
     QTest::newRow("name not a string") << "COM5" << QVariant() << true << 4 << " (COM5)";
     QTest::newRow("lower case") << "com7" << QVariant("Modem") << true << 6 << "Modem (COM7)";
     QTest::newRow("colon allowed") << "COM3:" << QVariant("Port") << true << 2 << "Port (COM3)";
     QTest::newRow("two digits") << "COM12" << QVariant("Adapter") << true << 11 << "Adapter (COM12)";
-    QTest::newRow("a longer port contains a shorter one") << "COM1" << QVariant("Port COM15") << true << 0
-                                                           << "Port COM15";
+    QTest::newRow("a longer port contains a shorter one")
+        << "COM1" << QVariant("Port COM15") << true << 0 << "Port COM15";
     QTest::newRow("LPT ignored") << "LPT1" << QVariant("Printer") << false << 0 << "COM1";
     QTest::newRow("too short") << "COM" << QVariant("x") << false << 0 << "COM1";
     QTest::newRow("letter after digits") << "COM3A" << QVariant("x") << false << 2 << "COM3";
@@ -99,7 +100,8 @@ void TestPortList::instrumentationRule() {
     QFETCH(QString, displayName);
     PortList list;
     list.AddDefaultEntries();
-    const std::optional<QString> text = name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt;
+    const std::optional<QString> text =
+        name.isValid() ? std::optional<QString>(name.toString()) : std::nullopt;
     QCOMPARE(list.ApplyInstrumentationEntry(deviceId, text), applied);
     QCOMPARE(list.GetCount(), 16);
     QCOMPARE(list.GetPortDisplayName(row), displayName);
@@ -112,8 +114,8 @@ void TestPortList::installationRule_data() {
     QTest::addColumn<bool>("applied");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("displayName");
-    QTest::newRow("friendly name as it is") << "COM3" << QVariant("Prolific USB-to-Serial") << true << 2
-                                            << "Prolific USB-to-Serial";
+    QTest::newRow("friendly name as it is")
+        << "COM3" << QVariant("Prolific USB-to-Serial") << true << 2 << "Prolific USB-to-Serial";
     QTest::newRow("no friendly name") << "COM4" << QVariant() << true << 3 << "";
     QTest::newRow("port 20 beyond the defaults") << "COM20" << QVariant("Far") << true << 16 << "Far";
     QTest::newRow("letter after digits") << "COM3A" << QVariant("x") << false << 2 << "COM3";
@@ -213,7 +215,8 @@ void TestPortList::staleAndForeignLinksAreSkipped() {
     // A live one, one of a process that is gone, one whose device is gone, and other files.
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(SimulatorLinks::LinkName("live", pid))));
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("gone.999999999"))));
-    QVERIFY(QFile::link(QStringLiteral("/dev/pts/does-not-exist"), folder.filePath(SimulatorLinks::LinkName("nodevice", pid))));
+    QVERIFY(QFile::link(QStringLiteral("/dev/pts/does-not-exist"),
+                        folder.filePath(SimulatorLinks::LinkName("nodevice", pid))));
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("nopid"))));
     QFile plain(folder.filePath(SimulatorLinks::LinkName("plainfile", pid)));
     QVERIFY(plain.open(QIODevice::WriteOnly));
@@ -224,6 +227,19 @@ void TestPortList::staleAndForeignLinksAreSkipped() {
     QCOMPARE(entries.at(0).pid, pid);
     QCOMPARE(entries.at(0).target, QStringLiteral("/dev/null"));
     QVERIFY(SimulatorLinks::Scan(folder.path() + QStringLiteral("/missing")).isEmpty());
+    // Only the link of the process that is gone is removed.
+    QCOMPARE(SimulatorLinks::RemoveStale(folder.path()), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{SimulatorLinks::LinkName("live", pid), SimulatorLinks::LinkName("nodevice", pid),
+                          "nopid", SimulatorLinks::LinkName("plainfile", pid)}));
+    QCOMPARE(SimulatorLinks::RemoveStale(folder.path()), 0);
+    // A simulator starting in the folder clears it of such links, too.
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("killed.999999999"))));
+    SimOptions options;
+    options.linkFolder = folder.path();
+    NodeSimulator simulator(options);
+    QVERIFY(simulator.Open());
+    QVERIFY(!QFileInfo(folder.filePath(QStringLiteral("killed.999999999"))).isSymLink());
 }
 
 void TestPortList::sharedLabelsShowTheirDevice() {
@@ -244,9 +260,12 @@ void TestPortList::sharedLabelsShowTheirDevice() {
 void TestPortList::linkNames_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "node1" << "node1.42";
-    QTest::newRow("empty") << "" << "vxnode-sim.42";
-    QTest::newRow("dots, slashes and blanks") << "my node/a.b" << "my_node_a_b.42";
+    QTest::newRow("plain") << "node1"
+                           << "node1.42";
+    QTest::newRow("empty") << ""
+                           << "vxnode-sim.42";
+    QTest::newRow("dots, slashes and blanks") << "my node/a.b"
+                                              << "my_node_a_b.42";
 }
 
 void TestPortList::linkNames() {

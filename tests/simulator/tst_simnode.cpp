@@ -1,5 +1,10 @@
+#include "cardmodel/CCOMCardType.h"
+#include "cardmodel/CCardInterface.h"
+#include "cardmodel/CCardSlot.h"
+#include "cardmodel/CIOCardType.h"
 #include "comm/CADPCOMInterface.h"
-#include "simulator/SimNode.h"
+#include "simulator/DemoNode.h"
+#include "simulator/SimNodeFromConfiguration.h"
 
 #include <QTest>
 
@@ -8,6 +13,9 @@ class TestSimNode : public QObject {
     Q_OBJECT
 private slots:
     void demoNodeHoldsEveryFamily();
+    void demoCardsComeFromTheCatalogue();
+    void ioCardFromTheCardModel();
+    void comCardFromTheCardModel();
     void cardPlacement();
     void buildNodeSeam();
     void registerReadAnswer();
@@ -65,8 +73,8 @@ QByteArray Command(int address, const char* text) {
 void TestSimNode::demoNodeHoldsEveryFamily() {
     SimNode node;
     BuildDemoNode(node);
-    const std::vector<std::pair<int, int>> expected{{0, 1},   {1, 56}, {3, 42},  {4, 217},  {5, 40},  {6, 14},
-                                                    {8, 5},   {9, 21}, {10, 220}, {12, 43}, {16, 80}, {24, 88}};
+    const std::vector<std::pair<int, int>> expected{{0, 1}, {1, 56}, {3, 42},   {4, 217}, {5, 40},  {6, 14},
+                                                    {8, 5}, {9, 21}, {10, 220}, {12, 43}, {16, 80}, {24, 88}};
     std::uint32_t map = 0;
     for (const auto& [slot, code] : expected) {
         QVERIFY(node.HasCard(slot));
@@ -92,12 +100,84 @@ void TestSimNode::demoNodeHoldsEveryFamily() {
     QCOMPARE(other.ItemText(63, 20).value_or(QString()), QStringLiteral("IP_ADDR:192.168.0.250"));
 }
 
+void TestSimNode::demoCardsComeFromTheCatalogue() {
+    const CIOCardType factory;
+    const std::vector<SimCardSpec> cards = DemoCards();
+    QCOMPARE(cards.size(), std::size_t(12));
+    int used = 0;
+    for (const SimCardSpec& spec : cards) {
+        const CardRef card = factory.CreateByCode(spec.typeCode);
+        QCOMPARE(card->GetTypeCode(), spec.typeCode); // a catalogue code
+        QCOMPARE(spec.span, card->GetSlotSpan());
+        QCOMPARE(spec.registers.size(), std::size_t(spec.span * 200));
+        QCOMPARE(int(spec.registers[60]), int(card->GetRegister(60))); // the model's defaults
+        QVERIFY(spec.registers[90] >= 100);
+        used += spec.span;
+    }
+    QCOMPARE(used, 32);
+    SimNode node;
+    QVERIFY(BuildNode(node, cards, ComCardSpecOf(DemoConfiguration())));
+    // One card of every family.
+    QStringList families;
+    for (const SimCardSpec& spec : cards) {
+        families << CIOCardType::ModelOf(spec.typeCode);
+    }
+    QCOMPARE(families, (QStringList{"VX-A102", "VX-A134", "VX-A152", "VX-A161", "VX-Q212", "VX-Q204",
+                                    "VX-B401", "VX-B514", "VX-P611", "VX-P601", "VX-H702", "VX-E801"}));
+}
+
+void TestSimNode::ioCardFromTheCardModel() {
+    CCardSlot configuration;
+    configuration.Reset();
+    const CardRef card = CIOCardType().CreateByCode(56); // VX-A134, 2 slots
+    card->SetRegister(0, 1);
+    card->SetRegister(20, 3);
+    card->SetRegister(240, 1234);
+    configuration.SetCard(SlotOrder::IndexOf(7), card);
+    SimNode node;
+    QVERIFY(BuildNodeFromConfiguration(node, configuration));
+    QCOMPARE(node.CardTypeCode(7), 56);
+    QCOMPARE(node.CardSpan(7), 2);
+    QCOMPARE(int(node.GetRegister(7, 20)), 3);
+    QCOMPARE(int(node.GetRegister(8, 40)), 1234);
+    QCOMPARE(int(node.GetRegister(7, 26)), 10000); // "gain" default
+    QCOMPARE(int(node.GetRegister(7, 6)) & 0x80, 0x80);
+    QCOMPARE(node.ActiveMap(), 1u << 7);
+}
+
+void TestSimNode::comCardFromTheCardModel() {
+    SimNode node;
+    BuildDemoNode(node);
+    QCOMPARE(node.ItemText(63, 8).value_or(QString()), QStringLiteral("SCAN:FFFFFFFF"));
+    QCOMPARE(node.ItemText(63, 10).value_or(QString()), QStringLiteral("TIMEOUT:30"));
+    QCOMPARE(node.ItemText(63, 4).value_or(QString()), QStringLiteral("DMODEL:VX-L10"));
+    BuildDemoNode(node, QStringLiteral("VX-L50"));
+    QCOMPARE(node.ItemText(63, 20).value_or(QString()), QStringLiteral("IP_ADDR:192.168.0.250"));
+    QCOMPARE(node.ItemText(63, 21).value_or(QString()), QStringLiteral("SUBNET:255.255.255.0"));
+    QCOMPARE(node.ItemText(63, 22).value_or(QString()), QStringLiteral("DEF_GW:192.168.0.1"));
+    QCOMPARE(node.ItemText(63, 24).value_or(QString()), QStringLiteral("TIMEOUT:30"));
+    QCOMPARE(node.ItemText(63, 27).value_or(QString()), QStringLiteral("DMAC1:00:80:4C:"));
+    // Every model of the catalogue, and a model string it does not know.
+    for (const CatalogueEntry& entry : CCOMCardType::Entries()) {
+        if (entry.typeCode < 0) {
+            continue;
+        }
+        BuildDemoNode(node, QString::fromLatin1(entry.model));
+        QCOMPARE(node.ComModel(), QString::fromLatin1(entry.model));
+        QCOMPARE(node.ItemText(63, 4).value_or(QString()), QStringLiteral("DMODEL:") + entry.model);
+    }
+    BuildDemoNode(node, QStringLiteral("VX-L99"));
+    QCOMPARE(node.ComModel(), QStringLiteral("VX-L99"));
+    QCOMPARE(node.ItemText(63, 4).value_or(QString()), QStringLiteral("DMODEL:VX-L99"));
+    QCOMPARE(node.CardTypeCode(16), 80);
+}
+
 void TestSimNode::cardPlacement() {
     SimNode node;
     QVERIFY(node.AddCard(29, 10, 2));
-    QVERIFY(!node.AddCard(30, 1, 1));  // covered by the card in 29
-    QVERIFY(!node.AddCard(31, 1, 2));  // does not fit
-    QVERIFY(!node.AddCard(28, 1, 2));  // would cover 29
+    QVERIFY(!node.AddCard(30, 1, 1)); // covered by the card in 29
+    QVERIFY(!node.AddCard(31, 1, 2)); // does not fit
+    QVERIFY(!node.AddCard(28, 1, 2)); // would cover 29
     QVERIFY(!node.AddCard(-1, 1, 1));
     QVERIFY(!node.AddCard(32, 1, 1));
     QVERIFY(!node.AddCard(0, 1, 0));
@@ -112,10 +192,10 @@ void TestSimNode::cardPlacement() {
 void TestSimNode::buildNodeSeam() {
     SimNode node;
     std::vector<std::uint16_t> image(400, 0);
-    image[0] = 1;     // software setting
-    image[20] = 3;    // first channel range
-    image[221] = 77;  // second unit, register 21
-    image[90] = 0;    // no version: the default
+    image[0] = 1;    // software setting
+    image[20] = 3;   // first channel range
+    image[221] = 77; // second unit, register 21
+    image[90] = 0;   // no version: the default
     const std::vector<SimCardSpec> cards{{2, 56, 2, image}, {7, 5, 1, {}}, {7, 6, 1, {}}};
     const std::vector<SimItem> items{{4, "DMODEL", SimItemKind::Text, 0, false, false, "VX-L31"},
                                      {8, "SCAN", SimItemKind::Hex32, 0, false, true, "000000FF"}};
@@ -141,17 +221,28 @@ void TestSimNode::registerReadAnswer() {
     BuildDemoNode(node);
     node.SetLiveMotion(false);
     node.SetRegister(5, 20, 0xABCD);
-    QCOMPARE(Ask(node, CADPCOMInterface::ReadMultipleRequest(5, 2, 1)).toHex(' '), P("0500830201000028").toHex(' '));
-    QCOMPARE(Ask(node, CADPCOMInterface::ReadMultipleRequest(5, 19, 3)).toHex(' '),
-             P("050083130300" "0000" "ABCD" "0000").toHex(' '));
-    QCOMPARE(Ask(node, CADPCOMInterface::ReadMultipleRequest(5, 90, 1)).toHex(' '), P("05008" "35A0100" "0078").toHex(' '));
+    QCOMPARE(Ask(node, CADPCOMInterface::ReadMultipleRequest(5, 2, 1)).toHex(' '),
+             P("0500830201000028").toHex(' '));
+    QCOMPARE(Ask(node, CADPCOMInterface::ReadMultipleRequest(5, 19, 3)).toHex(' '), P("050083130300"
+                                                                                      "0000"
+                                                                                      "ABCD"
+                                                                                      "0000")
+                                                                                        .toHex(' '));
+    QCOMPARE(Ask(node, CADPCOMInterface::ReadMultipleRequest(5, 90, 1)).toHex(' '), P("05008"
+                                                                                      "35A0100"
+                                                                                      "0078")
+                                                                                        .toHex(' '));
 }
 
 void TestSimNode::registerReadFailures_data() {
     QTest::addColumn<QByteArray>("request");
     QTest::addColumn<QByteArray>("answer");
-    QTest::newRow("unit without card") << CADPCOMInterface::ReadMultipleRequest(2, 2, 2) << P("020083020201" "00000000");
-    QTest::newRow("past register 199") << CADPCOMInterface::ReadMultipleRequest(0, 199, 2) << P("000083C70202" "00000000");
+    QTest::newRow("unit without card") << CADPCOMInterface::ReadMultipleRequest(2, 2, 2)
+                                       << P("020083020201"
+                                            "00000000");
+    QTest::newRow("past register 199") << CADPCOMInterface::ReadMultipleRequest(0, 199, 2)
+                                       << P("000083C70202"
+                                            "00000000");
     QTest::newRow("address 40") << CADPCOMInterface::ReadMultipleRequest(40, 2, 1) << P("2801");
     QTest::newRow("address 63") << CADPCOMInterface::ReadMultipleRequest(63, 2, 1) << P("3F01");
     QTest::newRow("count 0") << CADPCOMInterface::ReadMultipleRequest(0, 2, 0) << P("000083020000");
@@ -200,7 +291,8 @@ void TestSimNode::settingModeGovernsWrites() {
     const std::uint16_t two[] = {1, 2};
     QCOMPARE(Ask(node, CADPCOMInterface::WriteMultipleRequest(4, 199, 2, two)).toHex(' '),
              P("040090C70202").toHex(' '));
-    QCOMPARE(Ask(node, CADPCOMInterface::WriteMultipleRequest(40, 1, 1, two)).toHex(' '), P("2801").toHex(' '));
+    QCOMPARE(Ask(node, CADPCOMInterface::WriteMultipleRequest(40, 1, 1, two)).toHex(' '),
+             P("2801").toHex(' '));
 }
 
 void TestSimNode::readOnlyRegistersKeepTheirValues() {
@@ -236,7 +328,7 @@ void TestSimNode::liveValuesMoveUnlessWritten() {
     const QByteArray at0 = live(0, 0);
     const QByteArray at1500 = live(0, 1500);
     QVERIFY(at0 != at1500);
-    QCOMPARE(live(0, 1500), at1500); // a function of the time
+    QCOMPARE(live(0, 1500), at1500);  // a function of the time
     QVERIFY(live(1, 1500) != at1500); // units differ
     for (int k = 0; k < 10; ++k) {
         const int v = node.GetRegister(0, 10 + k);
@@ -362,7 +454,7 @@ void TestSimNode::loopTestName() {
 
 void TestSimNode::itemValueParsing_data() {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("decimals");
+    QTest::addColumn<int>("decimals"); // negative: no places, that many bits
     QTest::addColumn<bool>("isSigned");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept"); // empty: refused
@@ -370,25 +462,50 @@ void TestSimNode::itemValueParsing_data() {
     const int hex = int(SimItemKind::Hex32);
     const int ip = int(SimItemKind::IpAddress);
     const int txt = int(SimItemKind::Text);
-    QTest::newRow("decimal with its places") << dec << 1 << false << "3.0" << "30";
-    QTest::newRow("decimal without places") << dec << 1 << false << "3" << "30";
-    QTest::newRow("decimal too many places") << dec << 1 << false << "3.05" << "";
-    QTest::newRow("decimal largest") << dec << 1 << false << "6553.5" << "65535";
-    QTest::newRow("decimal too large") << dec << 0 << false << "65536" << "";
-    QTest::newRow("decimal negative unsigned") << dec << 0 << false << "-1" << "";
-    QTest::newRow("decimal negative signed") << dec << 2 << true << "-1.5" << "-150";
-    QTest::newRow("decimal empty") << dec << 0 << false << "" << "";
-    QTest::newRow("decimal letters") << dec << 0 << false << "1a" << "";
-    QTest::newRow("decimal two points") << dec << 2 << false << "1.2.3" << "";
-    QTest::newRow("hex eight digits") << hex << 0 << false << "FFFFFFFF" << "FFFFFFFF";
-    QTest::newRow("hex short lower case") << hex << 0 << false << "1f" << "0000001F";
-    QTest::newRow("hex nine digits") << hex << 0 << false << "123456789" << "";
-    QTest::newRow("hex empty") << hex << 0 << false << "" << "";
-    QTest::newRow("ip") << ip << 0 << false << "192.168.0.250" << "192.168.0.250";
-    QTest::newRow("ip leading zeros") << ip << 0 << false << "010.000.000.001" << "10.0.0.1";
-    QTest::newRow("ip 256") << ip << 0 << false << "192.168.0.256" << "";
-    QTest::newRow("ip three fields") << ip << 0 << false << "192.168.0" << "";
-    QTest::newRow("text") << txt << 0 << false << "any: text" << "any: text";
+    QTest::newRow("decimal with its places") << dec << 1 << false << "3.0"
+                                             << "30";
+    QTest::newRow("decimal without places") << dec << 1 << false << "3"
+                                            << "30";
+    QTest::newRow("decimal too many places") << dec << 1 << false << "3.05"
+                                             << "";
+    QTest::newRow("decimal largest") << dec << 1 << false << "6553.5"
+                                     << "65535";
+    QTest::newRow("decimal too large") << dec << 0 << false << "65536"
+                                       << "";
+    QTest::newRow("decimal negative unsigned") << dec << 0 << false << "-1"
+                                               << "";
+    QTest::newRow("decimal negative signed") << dec << 2 << true << "-1.5"
+                                             << "-150";
+    QTest::newRow("decimal empty") << dec << 0 << false << ""
+                                   << "";
+    QTest::newRow("decimal letters") << dec << 0 << false << "1a"
+                                     << "";
+    QTest::newRow("decimal two points") << dec << 2 << false << "1.2.3"
+                                        << "";
+    QTest::newRow("decimal 32 bits") << dec << -32 << false << "4294967295"
+                                     << "4294967295";
+    QTest::newRow("decimal 32 bits too large") << dec << -32 << false << "4294967296"
+                                               << "";
+    QTest::newRow("decimal 32 bits signed") << dec << -32 << true << "-2147483648"
+                                            << "-2147483648";
+    QTest::newRow("hex eight digits") << hex << 0 << false << "FFFFFFFF"
+                                      << "FFFFFFFF";
+    QTest::newRow("hex short lower case") << hex << 0 << false << "1f"
+                                          << "0000001F";
+    QTest::newRow("hex nine digits") << hex << 0 << false << "123456789"
+                                     << "";
+    QTest::newRow("hex empty") << hex << 0 << false << ""
+                               << "";
+    QTest::newRow("ip") << ip << 0 << false << "192.168.0.250"
+                        << "192.168.0.250";
+    QTest::newRow("ip leading zeros") << ip << 0 << false << "010.000.000.001"
+                                      << "10.0.0.1";
+    QTest::newRow("ip 256") << ip << 0 << false << "192.168.0.256"
+                            << "";
+    QTest::newRow("ip three fields") << ip << 0 << false << "192.168.0"
+                                     << "";
+    QTest::newRow("text") << txt << 0 << false << "any: text"
+                          << "any: text";
 }
 
 void TestSimNode::itemValueParsing() {
@@ -399,7 +516,8 @@ void TestSimNode::itemValueParsing() {
     QFETCH(QString, kept);
     SimItem item;
     item.kind = static_cast<SimItemKind>(kind);
-    item.decimals = decimals;
+    item.decimals = decimals < 0 ? 0 : decimals;
+    item.bits = decimals < 0 ? -decimals : 16;
     item.isSigned = isSigned;
     const std::optional<QString> result = SimNode::ParseItemValue(item, text);
     if (kept.isEmpty() && item.kind != SimItemKind::Text) {
@@ -417,7 +535,9 @@ void TestSimNode::malformedRequests_data() {
     QTest::newRow("unknown function") << P("050702") << P("0502");
     QTest::newRow("read with an extra byte") << P("0503020100") << P("0502");
     QTest::newRow("write with a missing byte") << P("0510010100") << P("0502");
-    QTest::newRow("item number with a letter") << P("3F49413" "10D") << Status(63, SimNode::StatusBadRequest, true);
+    QTest::newRow("item number with a letter") << P("3F49413"
+                                                    "10D")
+                                               << Status(63, SimNode::StatusBadRequest, true);
 }
 
 void TestSimNode::malformedRequests() {

@@ -1,0 +1,388 @@
+#include "cli/CDeviceCommands.h"
+
+#include "cardmodel/CCardInterface.h"
+#include "cli/CCliApplication.h"
+#include "cli/CCommandLine.h"
+#include "cli/CConfigurationDiff.h"
+#include "cli/CConfigurationView.h"
+#include "cli/CConsole.h"
+#include "cli/CLinkJob.h"
+#include "cli/CMonitorView.h"
+#include "cli/CSlotSelection.h"
+#include "cli/CTerminalPrompter.h"
+#include "cli/CTextTable.h"
+#include "comm/CADPCOMInterface.h"
+#include "comm/PortList.h"
+#include "transfer/CProgressCounter.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <memory>
+
+namespace {
+
+// Installs a prompter for the time of one download and puts the previous one back.
+class PrompterScope {
+public:
+    explicit PrompterScope(std::shared_ptr<CQuestionPrompter> prompter)
+        : m_previous(CQuestionPrompter::Installed()) {
+        CQuestionPrompter::Install(std::move(prompter));
+    }
+    ~PrompterScope() { CQuestionPrompter::Install(m_previous); }
+    PrompterScope(const PrompterScope&) = delete;
+    PrompterScope& operator=(const PrompterScope&) = delete;
+
+private:
+    std::shared_ptr<CQuestionPrompter> m_previous;
+};
+
+} // namespace
+
+CDeviceCommands::CDeviceCommands(CCliApplication& application) : m_application(application) {}
+
+CliExitCode CDeviceCommands::Run(const QString& command, const CCommandLine& line) {
+    if (command == QLatin1String("ports")) {
+        return Ports(line);
+    }
+    if (command == QLatin1String("upload")) {
+        return Upload(line);
+    }
+    if (command == QLatin1String("download")) {
+        return Download(line);
+    }
+    if (command == QLatin1String("compare")) {
+        return Compare(line);
+    }
+    if (command == QLatin1String("monitor")) {
+        return Monitor(line);
+    }
+    if (command == QLatin1String("loop-test")) {
+        return LoopTest(line);
+    }
+    return m_application.UsageError(QStringLiteral("cli.unknowncommand"), {command});
+}
+
+void CDeviceCommands::ResolvePort(const QString& port, QString& path, QString& displayName) {
+    PortList list;
+    list.BuildPortList();
+    for (int row = 0; row < list.GetCount(); ++row) {
+        if (list.GetPortDisplayName(row) == port) {
+            path = list.GetPortPath(row);
+            displayName = port;
+            return;
+        }
+    }
+    for (int row = 0; row < list.GetCount(); ++row) {
+        if (list.GetPortPath(row) == port) {
+            path = port;
+            displayName = list.GetPortDisplayName(row);
+            return;
+        }
+    }
+    path = port;
+    displayName = port;
+}
+
+bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& link, CliExitCode& code) {
+    const QString port = line.Value(QStringLiteral("port"));
+    if (!line.Has(QStringLiteral("port")) || port.isEmpty()) {
+        code = m_application.UsageError(QStringLiteral("cli.missingoption"), {QStringLiteral("--port")});
+        return false;
+    }
+    PortSettings settings = link.GetSettings();
+    ResolvePort(port, settings.portName, settings.portDisplayName);
+    link.SetSettings(settings);
+    return true;
+}
+
+bool CDeviceCommands::ReadSlots(const CCommandLine& line, TransferMask& mask, CliExitCode& code) {
+    mask = CSlotSelection::All;
+    if (!line.Has(QStringLiteral("slots"))) {
+        return true;
+    }
+    const QString list = line.Value(QStringLiteral("slots"));
+    if (!CSlotSelection::ParseList(list, mask)) {
+        code = m_application.UsageError(QStringLiteral("cli.badslotlist"), {list});
+        return false;
+    }
+    return true;
+}
+
+CliExitCode CDeviceCommands::JobFailure(const CLinkJob& job) {
+    if (job.WasCancelled() || job.Failure().isEmpty()) {
+        return m_application.Fail(CliExitCode::Cancelled, FormatMessageText(QStringLiteral("cli.cancelled")));
+    }
+    return m_application.Fail(job.WasUnexpected() ? CliExitCode::Failure : CliExitCode::Communication,
+                              job.Failure());
+}
+
+bool CDeviceCommands::IsCheckFailure(const QString& failure, const CCardSlot& configuration) {
+    QStringList inner;
+    inner << FormatMessageText(QStringLiteral("difcomcarderr"));
+    for (int slot = 0; slot < 32; ++slot) {
+        inner << FormatMessageText(QStringLiteral("difcarderr"), {static_cast<long long>(slot)});
+        if (const CardRef card = configuration.GetCard(slot)) {
+            inner << FormatMessageText(QStringLiteral("difdipswerr"),
+                                       {static_cast<long long>(slot), card->GetDipSwitchLabel()});
+        }
+    }
+    for (const QString& text : inner) {
+        if (FormatMessageText(QStringLiteral("downloaderr"), {text.left(1023), text.left(1023)}) == failure) {
+            return true;
+        }
+    }
+    return false;
+}
+
+CliExitCode CDeviceCommands::Ports(const CCommandLine& line) {
+    PortList list;
+    list.BuildPortList();
+    if (line.Has(QStringLiteral("json"))) {
+        QJsonArray ports;
+        for (int row = 0; row < list.GetCount(); ++row) {
+            QJsonObject port;
+            port.insert(QStringLiteral("row"), row);
+            port.insert(QStringLiteral("path"), list.GetPortPath(row));
+            port.insert(QStringLiteral("displayName"), list.GetPortDisplayName(row));
+            ports.append(port);
+        }
+        m_application.WriteJson(ports);
+        return CliExitCode::Success;
+    }
+    CTextTable table(
+        {FormatMessageText(QStringLiteral("cli.colpath")), FormatMessageText(QStringLiteral("cli.colname"))});
+    for (int row = 0; row < list.GetCount(); ++row) {
+        table.AddRow({list.GetPortPath(row), list.GetPortDisplayName(row)});
+    }
+    m_application.Console().Write(table.ToText());
+    return CliExitCode::Success;
+}
+
+CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
+    CliExitCode code = CliExitCode::Success;
+    CADPCOMInterface link;
+    TransferMask mask = 0;
+    if (!PrepareLink(line, link, code) || !ReadSlots(line, mask, code)) {
+        return code;
+    }
+    const QString output = line.Value(QStringLiteral("output"));
+    const bool json = line.Has(QStringLiteral("json"));
+    if (output.isEmpty() && !json) {
+        return m_application.UsageError(QStringLiteral("cli.nooutput"));
+    }
+    // The configuration that takes the uploaded slots: the existing file when only some slots are
+    // read, as VXSET takes them into the configuration being edited.
+    CCardSlot configuration;
+    if (line.Has(QStringLiteral("slots")) && !output.isEmpty() && QFileInfo::exists(output)) {
+        if (!m_application.LoadConfiguration(output, configuration)) {
+            return CliExitCode::File;
+        }
+    } else {
+        configuration.Reset();
+    }
+
+    CCardSlot uploaded;
+    CProgressCounter counter;
+    CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
+    job.ShowProgress(&counter, FormatMessageText(QStringLiteral("uploading")));
+    const bool done = job.Run([&] {
+        link.Connect();
+        uploaded.UploadNode(link, counter, mask);
+        counter.Complete();
+        link.Disconnect();
+    });
+    if (!done) {
+        return JobFailure(job);
+    }
+    configuration.CopySelected(uploaded, mask);
+    if (!output.isEmpty()) {
+        if (!m_application.SaveConfiguration(output, configuration)) {
+            return CliExitCode::File;
+        }
+    } else {
+        // What the file would hold.
+        configuration.FillUnconfigured();
+    }
+    if (json) {
+        m_application.WriteJson(
+            CConfigurationView::ToJson(configuration, QString::fromLatin1(CCardSlot::FileVersion)));
+    }
+    return CliExitCode::Success;
+}
+
+CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
+    CliExitCode code = CliExitCode::Success;
+    CADPCOMInterface link;
+    TransferMask mask = 0;
+    if (!PrepareLink(line, link, code) || !ReadSlots(line, mask, code)) {
+        return code;
+    }
+    CCardSlot configuration;
+    if (!m_application.LoadConfiguration(line.Arguments()[0], configuration)) {
+        return CliExitCode::File;
+    }
+    // Empty I/O slots are never written.
+    for (int position = 1; position < SlotOrder::Count; ++position) {
+        const CardRef card = configuration.GetCardAt(position);
+        if (!card || card->GetTypeCode() == 0) {
+            mask &= ~(TransferMask(1) << position);
+        }
+    }
+    CConsole& console = m_application.Console();
+    const CTerminalPrompter::Mode mode = line.Has(QStringLiteral("yes")) ? CTerminalPrompter::Mode::AnswerYes
+                                         : console.InputIsTerminal()     ? CTerminalPrompter::Mode::Ask
+                                                                         : CTerminalPrompter::Mode::Refuse;
+    const auto prompter = std::make_shared<CTerminalPrompter>(console, mode);
+    const PrompterScope scope(prompter);
+
+    const bool dryRun = line.Has(QStringLiteral("dry-run"));
+    CProgressCounter counter;
+    CLinkJob job(console, [&link] { link.RequestCancel(); });
+    job.ShowProgress(&counter, FormatMessageText(QStringLiteral("downloading")));
+    const bool done = job.Run([&] {
+        link.Connect();
+        if (dryRun) {
+            configuration.CheckNode(link, counter, mask);
+        } else {
+            configuration.DownloadNode(link, counter, mask);
+        }
+        counter.Complete();
+        link.Disconnect();
+    });
+    if (done) {
+        if (dryRun) {
+            console.Message(FormatMessageText(QStringLiteral("cli.checkpassed")));
+        }
+        return CliExitCode::Success;
+    }
+    if (job.WasCancelled() || job.Failure().isEmpty()) {
+        return JobFailure(job);
+    }
+    if (prompter->WasRefused()) {
+        return m_application.Fail(CliExitCode::Cancelled, job.Failure());
+    }
+    if (IsCheckFailure(job.Failure(), configuration)) {
+        return m_application.Fail(CliExitCode::Differs, job.Failure());
+    }
+    return JobFailure(job);
+}
+
+CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
+    CliExitCode code = CliExitCode::Success;
+    CADPCOMInterface link;
+    if (!PrepareLink(line, link, code)) {
+        return code;
+    }
+    CCardSlot file;
+    if (!m_application.LoadConfiguration(line.Arguments()[0], file)) {
+        return CliExitCode::File;
+    }
+    CCardSlot node;
+    CProgressCounter counter;
+    CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
+    job.ShowProgress(&counter, FormatMessageText(QStringLiteral("uploading")));
+    const bool done = job.Run([&] {
+        link.Connect();
+        node.UploadNode(link, counter, CSlotSelection::All);
+        counter.Complete();
+        link.Disconnect();
+    });
+    if (!done) {
+        return JobFailure(job);
+    }
+    const CConfigurationDiff diff(file, node);
+    if (line.Has(QStringLiteral("json"))) {
+        m_application.WriteJson(diff.ToJson(QStringLiteral("file"), QStringLiteral("node")));
+    } else if (!diff.IsEmpty()) {
+        m_application.Console().Write(diff.ToTable(FormatMessageText(QStringLiteral("cli.colfile")),
+                                                   FormatMessageText(QStringLiteral("cli.colnode"))));
+    }
+    return diff.IsEmpty() ? CliExitCode::Success : CliExitCode::Differs;
+}
+
+CliExitCode CDeviceCommands::Monitor(const CCommandLine& line) {
+    CliExitCode code = CliExitCode::Success;
+    CADPCOMInterface link;
+    if (!PrepareLink(line, link, code)) {
+        return code;
+    }
+    int count = 0;
+    if (line.Has(QStringLiteral("count"))) {
+        bool ok = false;
+        const QString text = line.Value(QStringLiteral("count"));
+        count = text.toInt(&ok, 10);
+        if (!ok || count < 1) {
+            return m_application.UsageError(QStringLiteral("cli.badcount"), {text});
+        }
+    }
+    const bool json = line.Has(QStringLiteral("json"));
+    CConsole& console = m_application.Console();
+    CLinkJob job(console, [&link] { link.RequestCancel(); });
+    const bool done = job.Run([&] {
+        CCardSlot node;
+        link.Connect();
+        for (int cycle = 1; count == 0 || cycle <= count; ++cycle) {
+            // One position per step; the scan index returns to 0 after the last position (or after a
+            // slot that failed to answer).
+            int start = 0;
+            do {
+                if (job.WasCancelled()) {
+                    return;
+                }
+                node.ScanStep(link, start);
+                start = -1;
+            } while (node.GetScanIndex() != 0);
+            if (json) {
+                m_application.WriteJson(CMonitorView::CycleJson(node, cycle), true);
+            } else {
+                console.Write((cycle > 1 ? QStringLiteral("\n") : QString()) + CMonitorView::CycleText(node));
+            }
+        }
+        link.Disconnect();
+    });
+    if (done) {
+        return CliExitCode::Success;
+    }
+    // Ctrl-C is the way to end a monitor without a count.
+    if (job.WasCancelled() && count == 0) {
+        return CliExitCode::Success;
+    }
+    return JobFailure(job);
+}
+
+CliExitCode CDeviceCommands::LoopTest(const CCommandLine& line) {
+    CliExitCode code = CliExitCode::Success;
+    CADPCOMInterface link;
+    if (!PrepareLink(line, link, code)) {
+        return code;
+    }
+    const QString word = line.Arguments()[0];
+    if (word != QLatin1String("on") && word != QLatin1String("off")) {
+        return m_application.UsageError(QStringLiteral("cli.badswitch"), {word});
+    }
+    const bool on = word == QLatin1String("on");
+    CCardSlot node;
+    CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
+    const bool done = job.Run([&] {
+        link.Connect();
+        node.SetLoopTest(link, on);
+        link.Disconnect();
+    });
+    if (!done) {
+        return JobFailure(job);
+    }
+    const bool state = node.IsLoopTestOn();
+    if (line.Has(QStringLiteral("json"))) {
+        QJsonObject object;
+        object.insert(QStringLiteral("loopTest"), state);
+        m_application.WriteJson(object);
+    } else {
+        m_application.Console().Write(state ? QStringLiteral("on\n") : QStringLiteral("off\n"));
+    }
+    if (state != on) {
+        return m_application.Fail(CliExitCode::Communication,
+                                  FormatMessageText(QStringLiteral("cli.looptestnotswitched"), {word}));
+    }
+    return CliExitCode::Success;
+}

@@ -33,12 +33,17 @@ public:
     // Writes the changed values of the card (its live write-back) as the next command.
     void RequestWrite(int argument, CardRef card);
     void Lock() { m_lock.lock(); }
+    // Takes the lock only when it is free at once; true when taken.
+    bool TryLock() { return m_lock.try_lock(); }
     void Unlock() { m_lock.unlock(); }
     // Stops notifying, cancels a pending wait on the port, ends the thread and waits for it.
     void Stop();
 
     // Read while holding the lock (or from an observer's notification).
     const CCardSlot& GetSlots() const { return m_slots; }
+    // For the user-interface thread's own exchanges (loop test, output writes): only while it
+    // holds the lock.
+    CCardSlot& LockedSlots() { return m_slots; }
     bool HasFailed() const { return m_failed.load(); }
     int GetCurrentCommand() const { return m_currentCommand.load(); }
 

@@ -9,6 +9,10 @@ CMessageBox::Handler& InstalledHandler() {
     static CMessageBox::Handler handler;
     return handler;
 }
+CMessageBox::QuestionHandler& InstalledQuestionHandler() {
+    static CMessageBox::QuestionHandler handler;
+    return handler;
+}
 } // namespace
 
 void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
@@ -24,6 +28,21 @@ void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
     box.exec();
 }
 
+bool CMessageBox::AskYesNo(QWidget* parent, Icon icon, const QString& text, bool defaultYes) {
+    if (InstalledQuestionHandler()) {
+        return InstalledQuestionHandler()(icon, text, defaultYes);
+    }
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Question, GetProductTitle(),
+                    text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void CMessageBox::SetHandler(Handler handler) {
     InstalledHandler() = std::move(handler);
+}
+
+void CMessageBox::SetQuestionHandler(QuestionHandler handler) {
+    InstalledQuestionHandler() = std::move(handler);
 }

@@ -1,6 +1,8 @@
 #include "ui/CVXSETApp.h"
 
+#include "cardmodel/CQuestionPrompter.h"
 #include "foundation/ProgramIdentity.h"
+#include "ui/CUiQuestionPrompter.h"
 #include "ui/SETDlg.h"
 
 CVXSETApp::CVXSETApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -9,6 +11,12 @@ CVXSETApp::CVXSETApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("VXSET"));
     setWindowIcon(ApplicationIcon());
     ProgramIdentity::Set(ProgramIdentity::ConfigurationTool());
+    // Questions of card code running on a transfer worker are asked in this program's windows.
+    CQuestionPrompter::Install(std::make_shared<CUiQuestionPrompter>(this));
+}
+
+CVXSETApp::~CVXSETApp() {
+    CQuestionPrompter::Install(nullptr);
 }
 
 int CVXSETApp::Run() {

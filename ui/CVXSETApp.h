@@ -6,12 +6,13 @@
 class SETDlg;
 
 // The configuration tool's application: prepares the process (program identity, profile
-// company), runs the main dialog modally and ends the program when the dialog closes. Nothing is
-// saved on exit.
+// company, the prompter that asks the questions of card code in a message box), runs the main
+// dialog modally and ends the program when the dialog closes. Nothing is saved on exit.
 class CVXSETApp : public QApplication {
     Q_OBJECT
 public:
     CVXSETApp(int& argc, char** argv);
+    ~CVXSETApp() override;
 
     // Runs the main dialog; returns the process exit code.
     int Run();

@@ -1,16 +1,21 @@
 #include "ui/SETDlg.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "comm/CADPCOMInterface.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
 #include "foundation/VersionInfo.h"
+#include "transfer/CDownloadThread.h"
+#include "transfer/CUploadThread.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CCardButton.h"
-#include "ui/CDefaultPortListSource.h"
 #include "ui/CMessageBox.h"
+#include "ui/CMonitorDialog.h"
 #include "ui/CParameterListCtrl.h"
 #include "ui/CPreferencesDialog.h"
+#include "ui/CProgressDialog.h"
 #include "ui/CSlotList.h"
+#include "ui/CSystemPortListSource.h"
 #include "ui/CVXSETApp.h"
 
 #include <QAction>
@@ -134,7 +139,7 @@ std::span<const SETDlg::CardChoice> SETDlg::IOChoices() {
 }
 
 SETDlg::SETDlg(std::unique_ptr<CPortListSource> ports, QWidget* parent)
-    : QDialog(parent), m_ports(ports ? std::move(ports) : std::make_unique<CDefaultPortListSource>()) {
+    : QDialog(parent), m_ports(ports ? std::move(ports) : std::make_unique<CSystemPortListSource>()) {
     BuildWindow();
     // Every committed parameter change reaches the dialog.
     m_grid->Attach(this);
@@ -571,17 +576,99 @@ void SETDlg::OnAllOnOff(bool on) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Device commands. Reading the node (Upload), writing it (Download) and the live monitor connect
-// here; they work with Ports()/GetPortRow() for the port choice, SlotList()->GetTransferMask() for
-// the selected positions, Slots() for the configuration, and RefreshSlots() after an upload.
-// Until then the buttons do nothing.
+// Device commands: each creates its own link to the node on the port chosen in the port box and
+// destroys it at its end; no connection outlives a command.
 // ---------------------------------------------------------------------------------------------
 
-void SETDlg::OnUpload() {}
+PortSettings SETDlg::StorePortChoice() const {
+    PortSettings settings;
+    settings.LoadPortSettings();
+    const int row = GetPortRow();
+    settings.portName = m_ports->GetPortPath(row);
+    settings.portDisplayName = m_ports->GetPortDisplayName(row);
+    settings.SavePortSettings();
+    return settings;
+}
 
-void SETDlg::OnDownload() {}
+void SETDlg::OnUpload() {
+    try {
+        CADPCOMInterface link;
+        link.SetSettings(StorePortChoice());
+        const TransferMask mask = m_slotList->GetTransferMask();
+        link.GetSettings().SetTransferMask(mask);
+        CUploadThread worker(link, mask);
+        RunTransfer(worker);
+        // Only a complete upload changes the configuration, and only in the ticked slots.
+        if (!worker.GetFailure() && !worker.IsCancelled()) {
+            m_slots.CopySelected(worker.Slots(), mask);
+            RefreshSlots();
+        }
+        CProgressDialog::ReportFailure(this, worker);
+    } catch (const CPrivateException& error) {
+        CMessageBox::Error(this, error.message());
+    }
+}
 
-void SETDlg::OnMonitor() {}
+TransferMask SETDlg::DownloadMask() const {
+    TransferMask mask = m_slotList->GetTransferMask();
+    // Empty I/O slots are never written; the communication card always may be.
+    for (int index = 1; index < SlotOrder::Count; ++index) {
+        const CardRef card = m_slots.GetCardAt(index);
+        if (!card || card->GetTypeCode() == 0) {
+            mask &= ~(TransferMask{1} << index);
+        }
+    }
+    return mask;
+}
+
+void SETDlg::OnDownload() {
+    try {
+        CADPCOMInterface link;
+        link.SetSettings(StorePortChoice());
+        const TransferMask mask = DownloadMask();
+        link.GetSettings().SetTransferMask(mask);
+        // The worker writes a copy of the configuration that shares its cards.
+        CDownloadThread worker(link, m_slots, mask);
+        RunTransfer(worker);
+        CProgressDialog::ReportFailure(this, worker);
+    } catch (const CPrivateException& error) {
+        CMessageBox::Error(this, error.message());
+    }
+}
+
+void SETDlg::RunTransfer(CProgressThreadInterface& worker) {
+    CProgressDialog progress(this);
+    progress.RunWithThread(worker);
+}
+
+void SETDlg::OnMonitor() {
+    try {
+        CADPCOMInterface link;
+        link.SetSettings(StorePortChoice());
+        // The port must open before the monitor does; its failure is the port's own message.
+        try {
+            link.Connect();
+            link.Disconnect();
+        } catch (const CPrivateException& error) {
+            link.Disconnect();
+            CMessageBox::Error(this, error.message());
+            return;
+        }
+        CMonitorDialog monitor;
+        // Hidden, not closed: the main window's own loop goes on when the monitor ends.
+        QWidget::setVisible(false);
+        RunMonitor(monitor, link);
+        QWidget::setVisible(true);
+        activateWindow();
+    } catch (const CPrivateException& error) {
+        QWidget::setVisible(true);
+        CMessageBox::Error(this, error.message());
+    }
+}
+
+void SETDlg::RunMonitor(CMonitorDialog& monitor, CADPCOMInterface& link) {
+    monitor.Run(link);
+}
 
 void SETDlg::ShowAboutBox() {
     CAboutDlg dialog(this);

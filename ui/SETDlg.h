@@ -3,6 +3,7 @@
 #include "cardmodel/CCOMCardType.h"
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
+#include "comm/PortSettings.h"
 #include "foundation/CAppSettings.h"
 #include "foundation/CResourceManager.h"
 #include "monitor/CObserver.h"
@@ -13,7 +14,10 @@
 #include <memory>
 #include <span>
 
+class CADPCOMInterface;
 class CCardButton;
+class CMonitorDialog;
+class CProgressThreadInterface;
 class CParameterListCtrl;
 class CSlotList;
 class QAction;
@@ -68,7 +72,8 @@ public:
     static std::span<const CardChoice> CommunicationChoices();
     static std::span<const CardChoice> IOChoices();
 
-    // ports: where the port box gets its rows; null uses COM1..COM16.
+    // ports: where the port box gets its rows; null uses the port list of this machine (COM1..COM16,
+    // the system's serial ports and the running simulated nodes).
     explicit SETDlg(std::unique_ptr<CPortListSource> ports = nullptr, QWidget* parent = nullptr);
     ~SETDlg() override;
 
@@ -85,6 +90,11 @@ public:
     const CAppSettings& Settings() const { return m_settings; }
     // Position index of the selected slot-list row (0: the communication card).
     int GetCurrentIndex() const { return m_currentIndex; }
+    // The port settings of a device command: the stored record with the port chosen in the port
+    // box, written back to the profile.
+    PortSettings StorePortChoice() const;
+    // The positions a download writes: the ticked rows without the empty I/O slots.
+    TransferMask DownloadMask() const;
     // Refills the slot list from the slot model and shows the current slot again (after the slot
     // model changed as a whole, e.g. by an upload).
     void RefreshSlots();
@@ -124,7 +134,9 @@ public:
     static QString FileDialogFilter(const QString& filterText);
 
 public slots:
-    // The device commands connect here: read the node, write the node, open the live monitor.
+    // The device commands: read the ticked slots of the node into the configuration, write the
+    // ticked non-empty slots to the node, open the live monitor (the main window is hidden while
+    // it runs). Failures are shown in an error box.
     void OnUpload();
     void OnDownload();
     void OnMonitor();
@@ -140,6 +152,10 @@ public slots:
     void OnPreferences();
 
 protected:
+    // Runs a transfer worker under the progress window until it has ended.
+    virtual void RunTransfer(CProgressThreadInterface& worker);
+    // Runs the monitor window on the link until it closes.
+    virtual void RunMonitor(CMonitorDialog& monitor, CADPCOMInterface& link);
     // File name chosen in the open or save dialog; empty when the user cancels.
     virtual QString ChooseOpenFile();
     virtual QString ChooseSaveFile();

@@ -4,8 +4,6 @@ target_link_libraries(vxsetui PUBLIC vxui vxcore Qt6::Widgets)
 target_sources(vxsetui PRIVATE
   CCardButton.cpp
   CCardButton.h
-  CDefaultPortListSource.cpp
-  CDefaultPortListSource.h
   CEditBits.cpp
   CEditBits.h
   CEditComboBox.cpp
@@ -20,6 +18,12 @@ target_sources(vxsetui PRIVATE
   CEditText.h
   CMessageBox.cpp
   CMessageBox.h
+  CMonitorDialog.cpp
+  CMonitorDialog.h
+  CMonitorItemDelegate.cpp
+  CMonitorItemDelegate.h
+  CMonitorListCtrl.cpp
+  CMonitorListCtrl.h
   CObserverDialog.cpp
   CObserverDialog.h
   CParameterItemDelegate.cpp
@@ -29,10 +33,16 @@ target_sources(vxsetui PRIVATE
   CParEdit.cpp
   CParEdit.h
   CPortListSource.h
+  CProgressDialog.cpp
+  CProgressDialog.h
   CSlotList.cpp
   CSlotList.h
   CSpinControl.cpp
   CSpinControl.h
+  CSystemPortListSource.cpp
+  CSystemPortListSource.h
+  CUiQuestionPrompter.cpp
+  CUiQuestionPrompter.h
   CVXSETApp.cpp
   CVXSETApp.h
   SETDlg.cpp
@@ -52,3 +62,11 @@ target_link_libraries(VXSET PRIVATE vxsetui)
 set_target_properties(VXSET PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VX_VXSET_DIR}")
 # The program reads its language files beside itself.
 add_dependencies(VXSET language_files)
+
+# Pictures of the windows, made offscreen against the simulator's demo node (scripts/screenshots).
+# A tool of the source tree, never installed.
+add_executable(vxset-screenshots screenshots/vxset_screenshots.cpp)
+target_link_libraries(vxset-screenshots PRIVATE vxsetui vxsim)
+target_compile_definitions(vxset-screenshots PRIVATE VX_LANGUAGE_DIR="${VX_VXSET_DIR}")
+set_target_properties(vxset-screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
+add_dependencies(vxset-screenshots language_files)

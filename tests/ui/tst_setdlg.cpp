@@ -7,6 +7,7 @@
 #include "ui/CParameterListCtrl.h"
 #include "ui/CPreferencesDialog.h"
 #include "ui/CSlotList.h"
+#include "ui/CSystemPortListSource.h"
 #include "ui/SETDlg.h"
 
 #include <QAction>
@@ -40,7 +41,9 @@ private:
 // The main dialog with file names and wide cards supplied by the test.
 class TestDialog : public SETDlg {
 public:
-    explicit TestDialog(std::unique_ptr<CPortListSource> ports = nullptr) : SETDlg(std::move(ports)) {}
+    // By default the ports of a machine without serial hardware and without simulated nodes.
+    explicit TestDialog(std::unique_ptr<CPortListSource> ports = nullptr)
+        : SETDlg(ports ? std::move(ports) : std::make_unique<CSystemPortListSource>(PortList::Sources{})) {}
     QString openPath;
     QString savePath;
 

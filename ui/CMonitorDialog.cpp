@@ -1,0 +1,335 @@
+#include "ui/CMonitorDialog.h"
+
+#include "cardmodel/CCardInterface.h"
+#include "cardmodel/CCardSlot.h"
+#include "comm/CADPCOMInterface.h"
+#include "foundation/CPrivateException.h"
+#include "foundation/CResourceDatabase.h"
+#include "monitor/CMonitorThread.h"
+#include "ui/CMessageBox.h"
+#include "ui/CMonitorListCtrl.h"
+#include "ui/CParameterListCtrl.h"
+#include "ui/CVXSETApp.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+QSettings Profile() {
+    return QSettings(QSettings::UserScope, QStringLiteral("NORVEL"), QStringLiteral("VXSET"));
+}
+
+const QString WidthKey = QStringLiteral("Settings/MonitorWidth");
+const QString HeightKey = QStringLiteral("Settings/MonitorHeight");
+
+} // namespace
+
+CMonitorDialog::CMonitorDialog(QWidget* parent) : CObserverDialog(parent) {
+    BuildWindow();
+}
+
+CMonitorDialog::~CMonitorDialog() {
+    StopMonitor();
+}
+
+void CMonitorDialog::BuildWindow() {
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("Monitor"));
+    setSizeGripEnabled(true);
+
+    m_list = new CMonitorListCtrl(this);
+    m_list->setProperty(CResourceDatabase::ControlIdProperty, ListId);
+    m_grid = new CParameterListCtrl(this);
+    m_grid->setProperty(CResourceDatabase::ControlIdProperty, GridId);
+    m_loopTest = new QCheckBox(QStringLiteral("Loop Test"), this);
+    m_loopTest->setProperty(CResourceDatabase::ControlIdProperty, LoopTestId);
+    m_loopTest->setEnabled(false);
+
+    // The window of 569 x 429 dialog units: the list across the top, the grid at the lower left,
+    // the loop test box to the right of the grid, level with its top.
+    const QFontMetrics metrics = fontMetrics();
+    auto unitX = [&metrics](int units) { return units * metrics.averageCharWidth() / 4; };
+    auto unitY = [&metrics](int units) { return units * metrics.height() / 8; };
+    const int width = unitX(569);
+    const int height = unitY(429);
+    const QRect grid(unitX(7), height - unitY(7) - unitY(150), unitX(330), unitY(150));
+    m_listRect = QRect(unitX(7), unitY(7), width - 2 * unitX(7), grid.top() - unitY(7) - unitY(7));
+    m_list->setGeometry(m_listRect);
+    m_grid->setGeometry(grid);
+    m_loopTest->adjustSize();
+    m_loopTest->move(grid.right() + 1 + unitX(10), grid.top());
+    resize(width, height);
+
+    m_listMarginWidth = width - m_listRect.width();
+    m_listMarginHeight = height - m_listRect.height();
+    m_gridLeft = grid.left();
+    m_gridFromBottom = height - grid.top();
+    m_boxLeft = m_loopTest->x();
+    m_boxFromBottom = height - m_loopTest->y();
+    setMinimumSize(m_loopTest->geometry().right() + unitX(7), m_gridFromBottom + unitY(40));
+
+    connect(m_loopTest, &QCheckBox::clicked, this, &CMonitorDialog::OnLoopTestClicked);
+}
+
+int CMonitorDialog::Run(CADPCOMInterface& protocol) {
+    Start(protocol);
+    const int result = exec();
+    StopMonitor();
+    return result;
+}
+
+void CMonitorDialog::Start(CADPCOMInterface& protocol) {
+    if (m_running) {
+        return;
+    }
+    m_protocol = &protocol;
+    GetResourceDatabase().ApplyDialogTexts(DialogId, this);
+    setWindowIcon(CVXSETApp::ApplicationIcon());
+
+    m_grid->Prepare();
+    m_grid->SetMonitorMode(true);
+    m_grid->hide();
+
+    m_thread = std::make_unique<CMonitorThread>(&protocol);
+    m_list->Prepare(m_thread.get());
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CMonitorDialog::OnListSelectionChanged, Qt::UniqueConnection);
+    m_thread->Attach(this);
+    m_running = true;
+    m_thread->Resume();
+    // The first step reads the communication card, then the scan runs on position by position.
+    m_thread->PostCommand(CMonitorThread::Scan, 0);
+
+    ApplySavedSize();
+}
+
+void CMonitorDialog::ApplySavedSize() {
+    QSettings profile = Profile();
+    const QString width = profile.value(WidthKey).toString();
+    const QString height = profile.value(HeightKey).toString();
+    if (width.isEmpty() || height.isEmpty()) {
+        return;
+    }
+    bool widthOk = false;
+    bool heightOk = false;
+    const int w = width.toInt(&widthOk);
+    const int h = height.toInt(&heightOk);
+    auto inRange = [](int value) { return value >= MinimumSavedSize && value <= MaximumSavedSize; };
+    if (widthOk && heightOk && inRange(w) && inRange(h)) {
+        resize(w, h);
+    }
+}
+
+void CMonitorDialog::SaveSize() const {
+    if (m_lastWidth < 0 || m_lastHeight < 0) {
+        return;
+    }
+    QSettings profile = Profile();
+    profile.setValue(WidthKey, QString::number(m_lastWidth));
+    profile.setValue(HeightKey, QString::number(m_lastHeight));
+}
+
+void CMonitorDialog::showEvent(QShowEvent* event) {
+    CObserverDialog::showEvent(event);
+    // From now on every size change is the user's.
+    m_shown = true;
+}
+
+void CMonitorDialog::resizeEvent(QResizeEvent* event) {
+    CObserverDialog::resizeEvent(event);
+    const int width = this->width();
+    const int height = this->height();
+    m_list->setGeometry(m_listRect.left(), m_listRect.top(), std::max(0, width - m_listMarginWidth),
+                        std::max(0, height - m_listMarginHeight));
+    m_grid->move(m_gridLeft, height - m_gridFromBottom);
+    m_loopTest->move(m_boxLeft, height - m_boxFromBottom);
+    if (m_shown) {
+        m_lastWidth = width;
+        m_lastHeight = height;
+    }
+}
+
+void CMonitorDialog::OnUpdate(CObservable* subject) {
+    // Late notifications of a stopped thread are dropped.
+    if (!m_running || subject != m_thread.get()) {
+        return;
+    }
+    CMonitorThread& thread = *m_thread;
+    // The thread has finished its command and is closing the port; its lock also orders its
+    // writes before these reads. Rather than wait for it, the window goes on with other work and
+    // comes back a moment later.
+    if (!thread.TryLock()) {
+        QTimer::singleShot(LockRetryMs, this, [this, subject] { OnUpdate(subject); });
+        return;
+    }
+    m_list->Refresh(thread.GetSlots());
+    const bool failed = thread.HasFailed();
+    const int command = thread.GetCurrentCommand();
+    thread.Unlock();
+    const CCardSlot& picture = m_list->Slots();
+    const bool loopTestOn = m_list->IsLoopTestOn();
+
+    if (command == CMonitorThread::WriteBack) {
+        SettleWriteBack(failed);
+    }
+    // Once per cycle, just before the scan reads the grid's card again, its values are written.
+    const int next = SlotOrder::SlotAt(m_list->GetScanIndex());
+    if (next == m_gridSlot && !m_wrote && m_gridCard && m_grid->RowCount() > 0) {
+        RequestWriteBack();
+        m_grid->Refresh(false);
+        m_wrote = true;
+        return;
+    }
+    m_wrote = false;
+    PostNextScan(failed);
+
+    if (m_selectedRow >= 0) {
+        const CardRef card = picture.GetCardAt(m_selectedRow);
+        const bool empty = m_selectedRow != 0 && (!card || card->GetTypeCode() == 0);
+        if ((!m_grid->isHidden() && empty) || (m_grid->isHidden() && !empty)) {
+            SelectSlotForGrid();
+        }
+    }
+    m_grid->setVisible(m_grid->RowCount() > 0);
+    m_loopTest->setEnabled(m_list->IsLoopTestSupported());
+    if (m_loopTest->isChecked() != loopTestOn) {
+        ShowLoopTestState();
+        m_list->SetWriteLink(loopTestOn ? m_protocol : nullptr);
+    }
+}
+
+void CMonitorDialog::PostNextScan(bool pause) {
+    if (!pause) {
+        m_thread->PostCommand(CMonitorThread::Scan, -1);
+        return;
+    }
+    // A node that does not answer is polled again after a pause; the window stays responsive.
+    QTimer::singleShot(FailurePauseMs, this, [this, thread = m_thread.get()] {
+        if (m_running && thread == m_thread.get()) {
+            thread->PostCommand(CMonitorThread::Scan, -1);
+        }
+    });
+}
+
+void CMonitorDialog::RequestWriteBack() {
+    // The thread writes a snapshot, so that edits made while it writes stay with the grid's card.
+    CardRef snapshot = CMonitorListCtrl::CopyOfCard(*m_gridCard, m_gridSlot == SlotOrder::CommunicationSlot);
+    m_writtenCard = m_gridCard;
+    m_writtenMarks.clear();
+    for (int address = 0; address < RegisterImage::Size; ++address) {
+        if (m_gridCard->IsModified(address)) {
+            m_writtenMarks.emplace_back(address, m_gridCard->GetRegister(address));
+        }
+    }
+    m_thread->RequestWrite(m_gridSlot, std::move(snapshot));
+}
+
+void CMonitorDialog::SettleWriteBack(bool failed) {
+    // A failed write-back keeps the marks, so the next cycle writes the changes again.
+    if (!failed && m_writtenCard && m_writtenCard == m_gridCard) {
+        for (const auto& [address, word] : m_writtenMarks) {
+            if (m_gridCard->GetRegister(address) == word) {
+                m_gridCard->SetModified(address, false);
+            }
+        }
+    }
+    m_writtenCard.reset();
+    m_writtenMarks.clear();
+}
+
+void CMonitorDialog::OnListSelectionChanged() {
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        return;
+    }
+    m_selectedRow = rows.first().row();
+    SelectSlotForGrid();
+    m_grid->setVisible(m_grid->RowCount() > 0);
+}
+
+void CMonitorDialog::SelectSlotForGrid() {
+    if (m_selectedRow < 0 || m_selectedRow >= SlotOrder::Count) {
+        return;
+    }
+    m_gridSlot = SlotOrder::SlotAt(m_selectedRow);
+    // Copied from the list's picture, which the monitor thread never touches.
+    const CardRef live = m_list->Slots().GetCardAt(m_selectedRow);
+    m_gridCard = live ? CMonitorListCtrl::CopyOfCard(*live, m_selectedRow == 0) : CardRef();
+    m_grid->ShowCard(m_gridCard);
+}
+
+void CMonitorDialog::OnLoopTestClicked(bool ticked) {
+    if (!m_running || m_protocol == nullptr) {
+        ShowLoopTestState();
+        return;
+    }
+    QString failure;
+    m_thread->Lock();
+    try {
+        m_protocol->Connect();
+        m_thread->LockedSlots().SetLoopTest(*m_protocol, ticked);
+        m_list->Refresh(m_thread->GetSlots());
+        m_list->SetWriteLink(m_list->IsLoopTestOn() ? m_protocol : nullptr);
+    } catch (const CPrivateException& error) {
+        failure = error.message();
+    }
+    m_protocol->Disconnect();
+    m_thread->Unlock();
+    // The box shows what the adapter reported, also after a failure.
+    ShowLoopTestState();
+    CMessageBox::Error(this, failure);
+}
+
+void CMonitorDialog::ShowLoopTestState() {
+    const QSignalBlocker blocker(m_loopTest);
+    m_loopTest->setChecked(m_list->IsLoopTestOn());
+}
+
+void CMonitorDialog::reject() {
+    if (m_list->IsLoopTestOn() &&
+        !CMessageBox::AskYesNo(this, CMessageBox::Icon::Warning,
+                               FormatMessageText(QStringLiteral("looptestwarn")), true)) {
+        return;
+    }
+    CObserverDialog::reject();
+    SaveSize();
+    StopMonitor();
+}
+
+void CMonitorDialog::StopMonitor() {
+    if (!m_running) {
+        return;
+    }
+    m_running = false;
+    m_list->SetWriteLink(nullptr);
+    m_thread->Stop();
+}
+
+void CMonitorDialog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter edits the selected parameter when the grid has the focus; it never closes.
+        if (focusWidget() == m_grid) {
+            m_grid->BeginEdit(-1);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        // Escape closes the open editors; the window stays open.
+        m_grid->CancelEdit();
+        m_list->CancelEdit();
+        event->accept();
+        return;
+    case Qt::Key_F1:
+        event->accept();
+        return;
+    default:
+        CObserverDialog::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,135 @@
+#include "ui/CMonitorItemDelegate.h"
+
+#include "cardmodel/CCardInterface.h"
+#include "cardmodel/CMonitorUnit.h"
+#include "ui/CMonitorListCtrl.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+// Draws text lines into a rectangle, each cut with an ellipsis where it does not fit.
+void DrawLines(QPainter* painter, const QRect& area, const QStringList& lines, Qt::Alignment alignment) {
+    const QFontMetrics metrics = painter->fontMetrics();
+    const int height = metrics.height();
+    int top = area.top() + (area.height() - height * static_cast<int>(lines.size())) / 2;
+    for (const QString& line : lines) {
+        const QRect lineRect(area.left(), top, area.width(), height);
+        painter->drawText(lineRect, static_cast<int>(alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                          metrics.elidedText(line, Qt::ElideRight, area.width()));
+        top += height;
+    }
+}
+
+QColor ColourOf(const LampColour& colour, const QColor& window) {
+    return colour.windowBackground ? window : QColor(colour.red, colour.green, colour.blue);
+}
+
+} // namespace
+
+CMonitorItemDelegate::CMonitorItemDelegate(CMonitorListCtrl* list)
+    : QStyledItemDelegate(list), m_list(list) {}
+
+QString CMonitorItemDelegate::LampCaption(int i, int count, int firstBit) {
+    if (count <= 3) {
+        static const char* const Letters[] = {"A", "1", "2"};
+        return i >= 0 && i < 3 ? QString::fromLatin1(Letters[i]) : QString();
+    }
+    const int number = i + firstBit + 1;
+    if (count > 8 && number % 4 != 0) {
+        return {};
+    }
+    return QString::number(number);
+}
+
+void CMonitorItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    const int row = index.row();
+    const int column = index.column();
+    const QPalette& palette = option.palette;
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    const QColor background = palette.color(selected ? QPalette::Highlight : QPalette::Base);
+    const QColor text = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+
+    painter->save();
+    painter->fillRect(option.rect, background);
+    painter->setPen(text);
+    painter->setFont(option.font);
+    const CCardSlot& node = m_list->Slots();
+
+    if (column == CMonitorListCtrl::NumberColumn) {
+        DrawLines(painter, option.rect.adjusted(0, 0, -2, 0), {node.GetSlotCaption(row)}, Qt::AlignRight);
+        painter->restore();
+        return;
+    }
+    const CardRef card = node.GetCardAt(row);
+    if (!card) {
+        painter->restore();
+        return;
+    }
+    if (column == CMonitorListCtrl::TypeColumn) {
+        if (card->IsStatusValid()) {
+            DrawLines(painter, CMonitorListCtrl::ValueArea(option.rect),
+                      {card->GetCardName().GetShortName(), QStringLiteral(" ") + card->GetVersionText()},
+                      Qt::AlignLeft);
+        }
+        painter->restore();
+        return;
+    }
+    const int monitorRow = m_list->MonitorRowOfCell(row, column);
+    const CardRef owner = node.GetCardAt(m_list->OwningRow(row));
+    if (monitorRow >= 0 && owner) {
+        CMonitorUnit unit;
+        owner->GetMonitorRow(monitorRow, unit);
+        PaintUnit(painter, CMonitorListCtrl::ValueArea(option.rect), unit, text);
+    }
+    painter->restore();
+}
+
+void CMonitorItemDelegate::PaintUnit(QPainter* painter, const QRect& area, const CMonitorUnit& unit,
+                                     const QColor& text) const {
+    const QFontMetrics metrics = painter->fontMetrics();
+    switch (unit.kind) {
+    case CMonitorUnit::ValueText:
+        DrawLines(painter, area, {unit.label, unit.valueText}, Qt::AlignLeft);
+        break;
+    case CMonitorUnit::BitLamps: {
+        const int count = unit.bitCount;
+        const int width = m_list->LampWidth(area.width(), count);
+        if (width <= 0) {
+            break;
+        }
+        const int textHeight = metrics.height();
+        for (int i = 0; i < count; ++i) {
+            const int left = area.left() + i * width;
+            const QRect caption(left, area.top(), width, textHeight);
+            painter->setPen(text);
+            painter->drawText(caption, Qt::AlignCenter | Qt::TextSingleLine,
+                              LampCaption(i, count, unit.firstBit));
+            const QRect lamp(QPoint(left, area.top() + textHeight), QPoint(left + width, area.bottom() - 1));
+            const bool set = ((static_cast<std::uint32_t>(unit.bits) >> i) & 1u) != 0;
+            painter->setPen(QPen(Qt::white, 1));
+            painter->setBrush(set ? QColor(0, 255, 0) : QColor(0, 0, 0));
+            painter->drawRect(lamp.adjusted(0, 0, -1, 0));
+        }
+        break;
+    }
+    case CMonitorUnit::Lamps: {
+        const int width = area.width() / 3;
+        const int height = QFontMetrics(QApplication::font()).height() + 2;
+        const QColor window = m_list->palette().color(QPalette::Base);
+        for (int lamp = 0; lamp < 3; ++lamp) {
+            const MonitorLamp& shown = unit.lamps[static_cast<size_t>(lamp)];
+            const QRect rect(area.left() + lamp * width, area.top(), width, height);
+            painter->fillRect(rect, ColourOf(shown.background, window));
+            painter->setPen(shown.textColour.windowBackground ? text : ColourOf(shown.textColour, window));
+            painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine,
+                              metrics.elidedText(shown.text, Qt::ElideRight, width));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,408 @@
+#include "ui/CMonitorListCtrl.h"
+
+#include "cardmodel/CCOMCardType.h"
+#include "cardmodel/CCardInterface.h"
+#include "cardmodel/CIOCardType.h"
+#include "comm/CADPCOMInterface.h"
+#include "foundation/CPrivateException.h"
+#include "monitor/CMonitorThread.h"
+#include "ui/CMessageBox.h"
+#include "ui/CMonitorItemDelegate.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Holds the monitor thread's lock for the user-interface thread's own exchange and opens the
+// port inside it; both are undone in reverse order, also on failure.
+class DirectExchange {
+public:
+    DirectExchange(CMonitorThread& thread, CADPCOMInterface& link) : m_thread(thread), m_link(link) {
+        m_thread.Lock();
+    }
+    ~DirectExchange() {
+        m_link.Disconnect();
+        m_thread.Unlock();
+    }
+    DirectExchange(const DirectExchange&) = delete;
+    DirectExchange& operator=(const DirectExchange&) = delete;
+
+private:
+    CMonitorThread& m_thread;
+    CADPCOMInterface& m_link;
+};
+
+std::int16_t LastValueAsWord(const QString& valueText) {
+    int value = 0;
+    const QByteArray text = CMonitorListCtrl::LastValue(valueText).toLatin1();
+    std::sscanf(text.constData(), "%d", &value);
+    return static_cast<std::int16_t>(value);
+}
+
+} // namespace
+
+CMonitorListCtrl::CMonitorListCtrl(QWidget* parent) : QTableWidget(parent) {
+    m_editHost.Attach(this);
+    setItemDelegate(new CMonitorItemDelegate(this));
+}
+
+CMonitorListCtrl::~CMonitorListCtrl() = default;
+
+void CMonitorListCtrl::Prepare(CMonitorThread* thread) {
+    m_thread = thread;
+    m_writeLink = nullptr;
+    m_slots.Reset();
+    m_loopTestSupported = false;
+    m_loopTestOn = false;
+    m_scanIndex = 0;
+    m_clickedRow = -1;
+    m_clickedMonitorRow = -1;
+
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setSortingEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setStretchLastSection(false);
+
+    setRowCount(SlotOrder::Count);
+    setColumnCount(ColumnCount);
+    QString number = GetResourceDatabase().GetMessageText(QStringLiteral("monitorcolno"));
+    QString type = GetResourceDatabase().GetMessageText(QStringLiteral("monitorcoltype"));
+    setHorizontalHeaderLabels({number.isEmpty() ? QStringLiteral("No") : number,
+                               type.isEmpty() ? QStringLiteral("Type") : type, QString(), QString(),
+                               QString(), QString()});
+    // Two lines of text per row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(2 * fontMetrics().height() + 4);
+    SetColumnWidths();
+
+    m_editHost.Create(viewport());
+}
+
+void CMonitorListCtrl::SetColumnWidths() {
+    const int width = viewport()->width();
+    const int value = static_cast<int>(width * ValueColumnFraction);
+    const int type = static_cast<int>(width * TypeColumnFraction);
+    setColumnWidth(NumberColumn, width - ValueColumnCount * value - type);
+    setColumnWidth(TypeColumn, type);
+    for (int column = FirstValueColumn; column < ColumnCount; ++column) {
+        setColumnWidth(column, value);
+    }
+}
+
+void CMonitorListCtrl::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    SetColumnWidths();
+}
+
+CardRef CMonitorListCtrl::CopyOfCard(const CCardInterface& card, bool communication) {
+    // The type code names the card's class in its catalogue, so the copy is of the same class.
+    CardRef copy = communication ? CCOMCardType().CreateByCode(card.GetTypeCode())
+                                 : CIOCardType().CreateByCode(card.GetTypeCode());
+    if (copy) {
+        copy->CopyFrom(card);
+    }
+    return copy;
+}
+
+void CMonitorListCtrl::Refresh(const CCardSlot& threadSlots) {
+    bool everything = false;
+    std::vector<int> changed;
+    for (int index = 0; index < SlotOrder::Count; ++index) {
+        const CardRef source = threadSlots.GetCardAt(index);
+        if (!source) {
+            continue;
+        }
+        const CardRef copy = m_slots.GetCardAt(index);
+        if (copy && copy != source && copy->GetTypeCode() == source->GetTypeCode()) {
+            if (!ShowsTheSame(*copy, *source)) {
+                changed.push_back(index);
+            }
+            copy->CopyFrom(*source);
+        } else {
+            // Another card: the rows of wide cards may have moved.
+            m_slots.SetCard(index, CopyOfCard(*source, index == 0));
+            everything = true;
+        }
+    }
+    m_loopTestSupported = threadSlots.IsLoopTestSupported();
+    m_loopTestOn = threadSlots.IsLoopTestOn();
+    m_scanIndex = threadSlots.GetScanIndex();
+    // Only the rows that show something new are drawn again.
+    if (everything) {
+        viewport()->update();
+        return;
+    }
+    for (const int index : changed) {
+        const int span = std::max(1, m_slots.GetCardAt(index)->GetSlotSpan());
+        const int last = std::min(index + span, SlotOrder::Count) - 1;
+        const QRect first = visualRect(model()->index(index, 0));
+        const QRect end = visualRect(model()->index(last, 0));
+        viewport()->update(QRect(0, first.top(), viewport()->width(), end.bottom() - first.top() + 1));
+    }
+}
+
+bool CMonitorListCtrl::ShowsTheSame(const CCardInterface& shown, const CCardInterface& live) {
+    if (shown.IsStatusValid() != live.IsStatusValid() || shown.GetVersionText() != live.GetVersionText() ||
+        shown.GetModelName() != live.GetModelName()) {
+        return false;
+    }
+    for (int address = 0; address < RegisterImage::Size; ++address) {
+        if (shown.GetRegister(address) != live.GetRegister(address)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CMonitorListCtrl::OwningRow(int row) const {
+    const CardRef card = m_slots.GetCardAt(row);
+    if (!card || card->GetTypeCode() != 0) {
+        return row;
+    }
+    for (int earlier = row - 1; earlier >= 0; --earlier) {
+        const CardRef candidate = m_slots.GetCardAt(earlier);
+        if (candidate && candidate->GetTypeCode() != 0) {
+            return earlier + candidate->GetSlotSpan() - 1 >= row ? earlier : row;
+        }
+    }
+    return row;
+}
+
+int CMonitorListCtrl::MonitorRowOfCell(int row, int column) const {
+    if (column < FirstValueColumn || column >= ColumnCount) {
+        return -1;
+    }
+    const int owner = OwningRow(row);
+    const CardRef card = m_slots.GetCardAt(owner);
+    if (!card) {
+        return -1;
+    }
+    const int monitorRow = ValueColumnCount * (row - owner) + (column - FirstValueColumn);
+    return monitorRow < card->GetMonitorRowCount() ? monitorRow : -1;
+}
+
+QRect CMonitorListCtrl::ValueArea(const QRect& cell) {
+    return cell.adjusted(CellInset, 1, -CellInset, -1);
+}
+
+QRect CMonitorListCtrl::ValueArea(int row, int column) const {
+    return ValueArea(visualRect(model()->index(row, column)));
+}
+
+int CMonitorListCtrl::LampWidth(int areaWidth, int bitCount) const {
+    if (bitCount <= 0) {
+        return 0;
+    }
+    return std::min(areaWidth / bitCount, fontMetrics().horizontalAdvance(QStringLiteral("00")));
+}
+
+void CMonitorListCtrl::mousePressEvent(QMouseEvent* event) {
+    QTableWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        ClickCell(index.row(), index.column(), event->position().toPoint());
+    }
+}
+
+void CMonitorListCtrl::ClickCell(int row, int column, const QPoint& position) {
+    if (!m_loopTestOn || column < FirstValueColumn || column >= ColumnCount) {
+        return;
+    }
+    // The card of the row's own slot: rows that a wide card covers hold empty cards.
+    const CardRef card = m_slots.GetCardAt(row);
+    if (!card) {
+        return;
+    }
+    const int k = column - FirstValueColumn;
+    if (k >= card->GetMonitorRowCount()) {
+        return;
+    }
+    CMonitorUnit unit;
+    card->GetMonitorRow(k, unit);
+    if (unit.kind == CMonitorUnit::ValueText &&
+        (card->GetSignedOutputCount() != 0 || card->GetUnsignedOutputCount() != 0)) {
+        OpenTextBox(row, column, LastValue(unit.valueText));
+        return;
+    }
+    if (unit.kind != CMonitorUnit::BitLamps || card->GetDiscreteOutputCount() == 0) {
+        return;
+    }
+    m_editHost.TextBox()->hide();
+    const QRect area = ValueArea(row, column);
+    const int lamp = LampWidth(area.width(), unit.bitCount);
+    const int offset = position.x() - area.left();
+    if (lamp <= 0 || offset < 0 || offset >= lamp * unit.bitCount) {
+        return;
+    }
+    const int j = offset / lamp;
+    int output = j;
+    for (int m = 0; m < k; ++m) {
+        CMonitorUnit earlier;
+        card->GetMonitorRow(m, earlier);
+        output += earlier.bitCount;
+    }
+    if (m_writeLink == nullptr || m_thread == nullptr || output >= card->GetDiscreteOutputCount()) {
+        return;
+    }
+    const std::uint32_t word = static_cast<std::uint32_t>(unit.bits) ^ (std::uint32_t{1} << j);
+    WriteOutputAndRescan(row, row + k + OutputItemBase, word);
+}
+
+void CMonitorListCtrl::OpenTextBox(int row, int column, const QString& text) {
+    m_clickedRow = row;
+    m_clickedMonitorRow = column - FirstValueColumn;
+    m_editCell = visualRect(model()->index(row, column));
+    CEditText* box = m_editHost.TextBox();
+    box->setGeometry(m_editCell);
+    box->setText(text);
+    box->show();
+    box->raise();
+    box->selectAll();
+    box->setFocus(Qt::OtherFocusReason);
+}
+
+void CMonitorListCtrl::CancelEdit() {
+    CEditText* box = m_editHost.TextBox();
+    if (box == nullptr || box->isHidden()) {
+        return;
+    }
+    const bool hadFocus = box->hasFocus();
+    box->hide();
+    if (hadFocus) {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void CMonitorListCtrl::Update(CObservable* subject) {
+    if (subject != &m_editHost) {
+        return;
+    }
+    // A copy: taking the focus below makes the text box report again.
+    const CParEdit::Result result = m_editHost.GetResult();
+    if (result.result == CParEdit::Cancelled) {
+        return;
+    }
+    WriteTypedValue(result.text);
+}
+
+void CMonitorListCtrl::WriteTypedValue(const QString& text) {
+    try {
+        const CardRef card = m_slots.GetCardAt(m_clickedRow);
+        const int k = m_clickedMonitorRow;
+        if (!card || k < 0) {
+            throw CPrivateException();
+        }
+        const std::int32_t value = ParseOutputValue(text);
+        const QString what = GetResourceDatabase().GetMessageText(QStringLiteral("scalingval"));
+        if (card->GetSignedOutputCount() != 0 && (value < -32768 || value > 32767)) {
+            throw CPrivateException(FormatMessageText(
+                QStringLiteral("rangeerr"), {what, QStringLiteral("-32768"), QStringLiteral("32767")}));
+        }
+        if (card->GetUnsignedOutputCount() != 0 && (value < 0 || value > 65535)) {
+            throw CPrivateException(FormatMessageText(QStringLiteral("rangeerr"),
+                                                      {what, QStringLiteral("0"), QStringLiteral("65535")}));
+        }
+        // Monitor rows 2p and 2p + 1 share one 32-bit output word: the even row is its low half.
+        CMonitorUnit partner;
+        card->GetMonitorRow(k % 2 == 0 ? k + 1 : k - 1, partner);
+        const std::uint32_t partnerHalf = static_cast<std::uint16_t>(LastValueAsWord(partner.valueText));
+        const std::uint32_t valueHalf = static_cast<std::uint16_t>(value);
+        const std::uint32_t word =
+            k % 2 == 0 ? (partnerHalf << 16) | valueHalf : (valueHalf << 16) | partnerHalf;
+        if (m_writeLink != nullptr && m_thread != nullptr) {
+            WriteOutputAndRescan(m_clickedRow, k / 2 + m_clickedRow + OutputItemBase, word);
+        }
+    } catch (const CPrivateException& error) {
+        CMessageBox::Error(this, error.message());
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void CMonitorListCtrl::WriteOutputAndRescan(int row, int item, std::uint32_t word) {
+    QString failure;
+    {
+        DirectExchange exchange(*m_thread, *m_writeLink);
+        try {
+            m_writeLink->Connect();
+            WriteOutput(*m_writeLink, item, word);
+            m_thread->LockedSlots().ScanStep(*m_writeLink, row);
+            Refresh(m_thread->GetSlots());
+        } catch (const CPrivateException& error) {
+            failure = error.message();
+        }
+    }
+    // Shown after the port is closed and the lock released, so the monitor goes on meanwhile.
+    CMessageBox::Error(this, failure);
+}
+
+void CMonitorListCtrl::WriteOutput(CADPCOMInterface& link, int item, std::uint32_t word) {
+    link.WriteItem(CADPCOMInterface::AdapterAddress, AdapterSettingItem, QStringLiteral("D1"));
+    link.WriteItem(CADPCOMInterface::AdapterAddress, item, OutputCommand(word));
+    link.WriteItem(CADPCOMInterface::AdapterAddress, AdapterSettingItem, QStringLiteral("D0"));
+}
+
+QString CMonitorListCtrl::OutputCommand(std::uint32_t word) {
+    return QStringLiteral("D") + QString::number(word, 16).toUpper();
+}
+
+QString CMonitorListCtrl::LastValue(const QString& valueText) {
+    const qsizetype comma = valueText.lastIndexOf(QLatin1String(", "));
+    return comma < 0 ? valueText : valueText.mid(comma + 2);
+}
+
+std::int32_t CMonitorListCtrl::ParseOutputValue(const QString& text) {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    auto invalid = [] {
+        return CPrivateException(GetResourceDatabase().GetMessageText(QStringLiteral("inpierr")));
+    };
+    if (text.front() == QLatin1Char('\n')) {
+        throw invalid();
+    }
+    qsizetype i = 0;
+    // Leading white space, an optional sign, then digits to the end.
+    while (i < text.size() && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('\t') ||
+                               text.at(i) == QLatin1Char('\n') || text.at(i) == QLatin1Char('\r') ||
+                               text.at(i) == QLatin1Char('\v') || text.at(i) == QLatin1Char('\f'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    const qsizetype digits = i;
+    std::int64_t magnitude = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        magnitude = magnitude * 10 + (text.at(i).unicode() - u'0');
+        if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
+            throw invalid();
+        }
+    }
+    if (i == digits || i != text.size()) {
+        throw invalid();
+    }
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        throw invalid();
+    }
+    return static_cast<std::int32_t>(value);
+}

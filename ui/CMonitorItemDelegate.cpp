@@ -56,33 +56,20 @@ void CMonitorItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->fillRect(option.rect, background);
     painter->setPen(text);
     painter->setFont(option.font);
-    const CCardSlot& node = m_list->Slots();
+    const CMonitorListCtrl::RowView& view = m_list->View(row);
 
     if (column == CMonitorListCtrl::NumberColumn) {
-        DrawLines(painter, option.rect.adjusted(0, 0, -2, 0), {node.GetSlotCaption(row)}, Qt::AlignRight);
-        painter->restore();
-        return;
-    }
-    const CardRef card = node.GetCardAt(row);
-    if (!card) {
-        painter->restore();
-        return;
-    }
-    if (column == CMonitorListCtrl::TypeColumn) {
-        if (card->IsStatusValid()) {
+        DrawLines(painter, option.rect.adjusted(0, 0, -2, 0), {view.caption}, Qt::AlignRight);
+    } else if (column == CMonitorListCtrl::TypeColumn) {
+        if (!view.name.isEmpty() || !view.version.isEmpty()) {
             DrawLines(painter, CMonitorListCtrl::ValueArea(option.rect),
-                      {card->GetCardName().GetShortName(), QStringLiteral(" ") + card->GetVersionText()},
-                      Qt::AlignLeft);
+                      {view.name, QStringLiteral(" ") + view.version}, Qt::AlignLeft);
         }
-        painter->restore();
-        return;
-    }
-    const int monitorRow = m_list->MonitorRowOfCell(row, column);
-    const CardRef owner = node.GetCardAt(m_list->OwningRow(row));
-    if (monitorRow >= 0 && owner) {
-        CMonitorUnit unit;
-        owner->GetMonitorRow(monitorRow, unit);
-        PaintUnit(painter, CMonitorListCtrl::ValueArea(option.rect), unit, text);
+    } else if (column >= CMonitorListCtrl::FirstValueColumn && column < CMonitorListCtrl::ColumnCount) {
+        const auto& unit = view.cells[static_cast<size_t>(column - CMonitorListCtrl::FirstValueColumn)];
+        if (unit) {
+            PaintUnit(painter, CMonitorListCtrl::ValueArea(option.rect), *unit, text);
+        }
     }
     painter->restore();
 }

@@ -57,6 +57,7 @@ void CMonitorListCtrl::Prepare(CMonitorThread* thread) {
     m_thread = thread;
     m_writeLink = nullptr;
     m_slots.Reset();
+    m_views.fill(std::nullopt);
     m_loopTestSupported = false;
     m_loopTestOn = false;
     m_scanIndex = 0;
@@ -133,14 +134,19 @@ void CMonitorListCtrl::Refresh(const CCardSlot& threadSlots) {
             }
             copy->CopyFrom(*source);
         } else {
-            // Another card: the rows of wide cards may have moved.
+            // Another card: the rows that the old and the new card span show something else.
+            InvalidateRows(index, copy ? copy->GetSlotSpan() : 1);
             m_slots.SetCard(index, CopyOfCard(*source, index == 0));
+            InvalidateRows(index, m_slots.GetCardAt(index)->GetSlotSpan());
             everything = true;
         }
     }
     m_loopTestSupported = threadSlots.IsLoopTestSupported();
     m_loopTestOn = threadSlots.IsLoopTestOn();
     m_scanIndex = threadSlots.GetScanIndex();
+    for (const int index : changed) {
+        InvalidateRows(index, m_slots.GetCardAt(index)->GetSlotSpan());
+    }
     // Only the rows that show something new are drawn again.
     if (everything) {
         viewport()->update();
@@ -153,6 +159,37 @@ void CMonitorListCtrl::Refresh(const CCardSlot& threadSlots) {
         const QRect end = visualRect(model()->index(last, 0));
         viewport()->update(QRect(0, first.top(), viewport()->width(), end.bottom() - first.top() + 1));
     }
+}
+
+void CMonitorListCtrl::InvalidateRows(int index, int span) {
+    const int last = std::min(index + std::max(1, span), SlotOrder::Count);
+    for (int row = std::max(0, index); row < last; ++row) {
+        m_views[static_cast<size_t>(row)].reset();
+    }
+}
+
+const CMonitorListCtrl::RowView& CMonitorListCtrl::View(int row) const {
+    std::optional<RowView>& cached = m_views[static_cast<size_t>(std::clamp(row, 0, SlotOrder::Count - 1))];
+    if (cached) {
+        return *cached;
+    }
+    RowView view;
+    view.caption = m_slots.GetSlotCaption(row);
+    if (const CardRef card = m_slots.GetCardAt(row); card && card->IsStatusValid()) {
+        view.name = card->GetCardName().GetShortName();
+        view.version = card->GetVersionText();
+    }
+    const CardRef owner = m_slots.GetCardAt(OwningRow(row));
+    for (int column = FirstValueColumn; column < ColumnCount && owner; ++column) {
+        const int monitorRow = MonitorRowOfCell(row, column);
+        if (monitorRow >= 0) {
+            CMonitorUnit unit;
+            owner->GetMonitorRow(monitorRow, unit);
+            view.cells[static_cast<size_t>(column - FirstValueColumn)] = unit;
+        }
+    }
+    cached = std::move(view);
+    return *cached;
 }
 
 bool CMonitorListCtrl::ShowsTheSame(const CCardInterface& shown, const CCardInterface& live) {

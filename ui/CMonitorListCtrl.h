@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cardmodel/CCardSlot.h"
+#include "cardmodel/CMonitorUnit.h"
 #include "foundation/CResourceManager.h"
 #include "monitor/CObservable.h"
 #include "monitor/CObserver.h"
@@ -8,7 +9,9 @@
 
 #include <QRect>
 #include <QTableWidget>
+#include <array>
 #include <cstdint>
+#include <optional>
 
 class CADPCOMInterface;
 class CCardInterface;
@@ -58,6 +61,18 @@ public:
     void SetWriteLink(CADPCOMInterface* link) { m_writeLink = link; }
     CADPCOMInterface* GetWriteLink() const { return m_writeLink; }
 
+    // What a row shows, taken from the picture when the row is first drawn after a change, so that
+    // drawing a row again (scrolling, covering) looks nothing up.
+    struct RowView {
+        QString caption;
+        // Card name and version; empty while the card's status has not been read.
+        QString name;
+        QString version;
+        // The monitor rows of the value columns; none where a cell shows nothing.
+        std::array<std::optional<CMonitorUnit>, ValueColumnCount> cells;
+    };
+    const RowView& View(int row) const;
+
     // The row whose card shows its monitor rows on a row: the row itself when its card is not
     // empty, else the nearest earlier row whose card spans over it, else the row itself.
     int OwningRow(int row) const;
@@ -104,6 +119,8 @@ protected:
 
 private:
     void SetColumnWidths();
+    // Marks the rows of a position (and the rows its card spans) as changed.
+    void InvalidateRows(int index, int span);
     void OpenTextBox(int row, int column, const QString& text);
     // Writes an output word under the monitor thread's lock and reads the position again; a
     // failure is shown once the lock is released.
@@ -114,6 +131,7 @@ private:
     bool m_loopTestSupported = false;
     bool m_loopTestOn = false;
     int m_scanIndex = 0;
+    mutable std::array<std::optional<RowView>, SlotOrder::Count> m_views;
     CADPCOMInterface* m_writeLink = nullptr;
     CMonitorThread* m_thread = nullptr;
     int m_clickedRow = -1;

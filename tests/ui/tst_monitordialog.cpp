@@ -40,10 +40,10 @@ int FindKey(const CCardInterface& card, const char* key) {
     return -1;
 }
 
+// The value text the list draws for a monitor row of the card in a slot (rows 0..3).
 QString ValueText(const CMonitorListCtrl& list, int slot, int monitorRow) {
-    CMonitorUnit unit;
-    list.Slots().GetCard(slot)->GetMonitorRow(monitorRow, unit);
-    return unit.valueText;
+    const auto& cell = list.View(Row(slot)).cells.at(static_cast<size_t>(monitorRow));
+    return cell ? cell->valueText : QString();
 }
 
 // A monitor window running on a link to the simulated node (destroyed before the link).

@@ -1,7 +1,6 @@
 #include "cardmodel/CCOMCardType.h"
 
 #include "cardmodel/CCardInterface.h"
-#include "cardmodel/cards/CCardUnknown.h"
 // communication cards
 #include "cardmodel/cards/CCardL10.h"
 #include "cardmodel/cards/CCardL20.h"
@@ -54,37 +53,17 @@ std::span<const CatalogueEntry> CCOMCardType::Entries() {
 }
 
 QString CCOMCardType::ModelOf(int typeCode) {
-    for (const CatalogueEntry& entry : Catalogue) {
-        if (entry.typeCode == typeCode) {
-            return QString::fromLatin1(entry.model);
-        }
-    }
-    return QString::fromLatin1(Catalogue[0].model);
+    return CardCatalogue::ModelOf(Catalogue, typeCode);
 }
 
 CardRef CCOMCardType::CreateByCode(int typeCode) const {
-    bool listed = false;
-    for (const CatalogueEntry& entry : Catalogue) {
-        listed = listed || (entry.typeCode == typeCode && typeCode != -1);
-    }
-    CardRef card = listed ? Instantiate(typeCode) : nullptr;
-    if (!card) {
-        card = std::make_shared<CCardUnknown>();
-        typeCode = -1;
-    }
-    card->SetModelName(ModelOf(typeCode));
-    return card;
+    return CardCatalogue::CreateByCode(Catalogue, &Instantiate, typeCode);
 }
 
 CardRef CCOMCardType::CreateByName(const QString& model) const {
-    for (const CatalogueEntry& entry : Catalogue) {
-        if (model == QLatin1String(entry.model)) {
-            return CreateByCode(entry.typeCode);
-        }
-    }
-    return CreateByCode(9);
+    return CreateByCode(CardCatalogue::CodeOf(Catalogue, model, 9));
 }
 
 QString CCOMCardType::GetModelText(int typeCode) const {
-    return GetResourceDatabase().GetParameterText(ModelOf(typeCode), QStringLiteral("lname"));
+    return CardCatalogue::LongNameOf(Catalogue, typeCode);
 }

@@ -2,7 +2,6 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/cards/CCardNULL.h"
-#include "cardmodel/cards/CCardUnknown.h"
 // discrete and pulse cards
 #include "cardmodel/cards/CCardB401.h"
 #include "cardmodel/cards/CCardB411.h"
@@ -185,37 +184,17 @@ std::span<const CatalogueEntry> CIOCardType::Entries() {
 }
 
 QString CIOCardType::ModelOf(int typeCode) {
-    for (const CatalogueEntry& entry : Catalogue) {
-        if (entry.typeCode == typeCode) {
-            return QString::fromLatin1(entry.model);
-        }
-    }
-    return QString::fromLatin1(Catalogue[0].model);
+    return CardCatalogue::ModelOf(Catalogue, typeCode);
 }
 
 CardRef CIOCardType::CreateByCode(int typeCode) const {
-    bool listed = false;
-    for (const CatalogueEntry& entry : Catalogue) {
-        listed = listed || (entry.typeCode == typeCode && typeCode != -1);
-    }
-    CardRef card = listed ? Instantiate(typeCode) : nullptr;
-    if (!card) {
-        card = std::make_shared<CCardUnknown>();
-        typeCode = -1;
-    }
-    card->SetModelName(ModelOf(typeCode));
-    return card;
+    return CardCatalogue::CreateByCode(Catalogue, &Instantiate, typeCode);
 }
 
 CardRef CIOCardType::CreateByName(const QString& model) const {
-    for (const CatalogueEntry& entry : Catalogue) {
-        if (model == QLatin1String(entry.model)) {
-            return CreateByCode(entry.typeCode);
-        }
-    }
-    return CreateByCode(-1);
+    return CreateByCode(CardCatalogue::CodeOf(Catalogue, model, -1));
 }
 
 QString CIOCardType::GetModelText(int typeCode) const {
-    return GetResourceDatabase().GetParameterText(ModelOf(typeCode), QStringLiteral("lname"));
+    return CardCatalogue::LongNameOf(Catalogue, typeCode);
 }

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "cardmodel/CardCatalogue.h"
 #include "cardmodel/CardRef.h"
 #include "foundation/CResourceManager.h"
 
 #include <QString>
 #include <span>
-
-// One row of a card catalogue.
-struct CatalogueEntry {
-    int typeCode;
-    const char* model;
-};
 
 // The catalogue of I/O card models: creates the card of a type code or model string.
 class CIOCardType : public CResourceManager {

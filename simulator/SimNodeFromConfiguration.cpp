@@ -4,7 +4,7 @@
 #include "cardmodel/CCardSlot.h"
 
 std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration) {
-    std::vector<SimCardSpec> specs;
+    std::vector<SimCardSpec> cards;
     for (int slot = 0; slot < SimNode::SlotCount; ++slot) {
         const CardRef card = configuration.GetCard(slot);
         if (!card || card->GetTypeCode() <= 0) {
@@ -18,21 +18,21 @@ std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration) {
         for (size_t address = 0; address < entry.registers.size(); ++address) {
             entry.registers[address] = card->GetRegister(static_cast<int>(address));
         }
-        specs.push_back(std::move(entry));
+        cards.push_back(std::move(entry));
     }
-    return specs;
+    return cards;
 }
 
 SimComCardSpec ComCardSpecOf(const CCardSlot& configuration) {
-    SimComCardSpec spec;
+    SimComCardSpec comCard;
     const CardRef card = configuration.GetCard(SlotOrder::CommunicationSlot);
     if (!card || card->GetTypeCode() < 0) {
-        return spec;
+        return comCard;
     }
-    spec.model = card->GetModelName();
-    spec.items = SimNode::StandardComItems(spec.model);
+    comCard.model = card->GetModelName();
+    comCard.items = SimNode::StandardComItems(comCard.model);
     // The items take the configuration's values in the form the card keeps them.
-    for (SimItem& item : spec.items) {
+    for (SimItem& item : comCard.items) {
         const int index = card->FindDescriptor(item.number);
         if (index < 0) {
             continue;
@@ -53,7 +53,7 @@ SimComCardSpec ComCardSpecOf(const CCardSlot& configuration) {
             break;
         }
     }
-    return spec;
+    return comCard;
 }
 
 bool BuildNodeFromConfiguration(SimNode& node, const CCardSlot& configuration) {

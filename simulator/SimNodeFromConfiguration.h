@@ -9,6 +9,6 @@ class CCardSlot;
 // values. Returns false when a card does not fit (the others are still added).
 bool BuildNodeFromConfiguration(SimNode& node, const CCardSlot& configuration);
 
-// The I/O card specs and the communication card spec of a configuration.
+// The I/O card cards and the communication card comCard of a configuration.
 std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration);
 SimComCardSpec ComCardSpecOf(const CCardSlot& configuration);

@@ -105,22 +105,22 @@ void TestSimNode::demoCardsComeFromTheCatalogue() {
     const std::vector<SimCardSpec> cards = DemoCards();
     QCOMPARE(cards.size(), std::size_t(12));
     int used = 0;
-    for (const SimCardSpec& spec : cards) {
-        const CardRef card = factory.CreateByCode(spec.typeCode);
-        QCOMPARE(card->GetTypeCode(), spec.typeCode); // a catalogue code
-        QCOMPARE(spec.span, card->GetSlotSpan());
-        QCOMPARE(spec.registers.size(), std::size_t(spec.span * 200));
-        QCOMPARE(int(spec.registers[60]), int(card->GetRegister(60))); // the model's defaults
-        QVERIFY(spec.registers[90] >= 100);
-        used += spec.span;
+    for (const SimCardSpec& entry : cards) {
+        const CardRef card = factory.CreateByCode(entry.typeCode);
+        QCOMPARE(card->GetTypeCode(), entry.typeCode); // a catalogue code
+        QCOMPARE(entry.span, card->GetSlotSpan());
+        QCOMPARE(entry.registers.size(), std::size_t(entry.span * 200));
+        QCOMPARE(int(entry.registers[60]), int(card->GetRegister(60))); // the model's defaults
+        QVERIFY(entry.registers[90] >= 100);
+        used += entry.span;
     }
     QCOMPARE(used, 32);
     SimNode node;
     QVERIFY(BuildNode(node, cards, ComCardSpecOf(DemoConfiguration())));
     // One card of every family.
     QStringList families;
-    for (const SimCardSpec& spec : cards) {
-        families << CIOCardType::ModelOf(spec.typeCode);
+    for (const SimCardSpec& entry : cards) {
+        families << CIOCardType::ModelOf(entry.typeCode);
     }
     QCOMPARE(families, (QStringList{"VX-A102", "VX-A134", "VX-A152", "VX-A161", "VX-Q212", "VX-Q204",
                                     "VX-B401", "VX-B514", "VX-P611", "VX-P601", "VX-H702", "VX-E801"}));

@@ -8,6 +8,12 @@ CPrivateException::CPrivateException(const QString& message)
 CPrivateException::CPrivateException(const CMessageFormatter& formatter)
     : CPrivateException(formatter.text()) {}
 
+CPrivateException::CPrivateException(FailureKind kind, const QString& message)
+    : m_message(message), m_utf8(message.toStdString()), m_kind(kind) {}
+
+CPrivateException::CPrivateException(const QString& message, const CPrivateException& inner)
+    : CPrivateException(inner.kind(), message) {}
+
 bool CPrivateException::GetErrorMessage(char16_t* buffer, unsigned size, unsigned* helpContext) const {
     (void)helpContext;
     if (buffer == nullptr || size == 0) {

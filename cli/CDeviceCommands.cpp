@@ -11,6 +11,7 @@
 #include "cli/CSlotSelection.h"
 #include "cli/CTerminalPrompter.h"
 #include "cli/CTextTable.h"
+#include "cli/CTraceWriter.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/PortList.h"
 #include "transfer/CProgressCounter.h"
@@ -40,6 +41,8 @@ private:
 } // namespace
 
 CDeviceCommands::CDeviceCommands(CCliApplication& application) : m_application(application) {}
+
+CDeviceCommands::~CDeviceCommands() = default;
 
 CliExitCode CDeviceCommands::Run(const QString& command, const CCommandLine& line) {
     if (command == QLatin1String("ports")) {
@@ -93,6 +96,16 @@ bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& li
     PortSettings settings = link.GetSettings();
     ResolvePort(port, settings.portName, settings.portDisplayName);
     link.SetSettings(settings);
+    if (line.Has(QStringLiteral("trace"))) {
+        m_trace =
+            std::make_unique<CTraceWriter>(m_application.Console(), line.Value(QStringLiteral("trace")));
+        QString failure;
+        if (!m_trace->Start(failure)) {
+            m_trace.reset();
+            code = m_application.Fail(CliExitCode::File, failure);
+            return false;
+        }
+    }
     return true;
 }
 

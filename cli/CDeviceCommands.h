@@ -5,11 +5,13 @@
 #include "foundation/CResourceManager.h"
 
 #include <QString>
+#include <memory>
 
 class CADPCOMInterface;
 class CCliApplication;
 class CCommandLine;
 class CLinkJob;
+class CTraceWriter;
 
 // The commands of vxset-cli that talk to a node through a serial port and the ADP adapter: the port
 // list, upload, download, compare, monitor and loop test. Each command creates its own adapter link
@@ -19,6 +21,7 @@ class CLinkJob;
 class CDeviceCommands : public CResourceManager {
 public:
     explicit CDeviceCommands(CCliApplication& application);
+    ~CDeviceCommands();
 
     CliExitCode Run(const QString& command, const CCommandLine& line);
 
@@ -37,7 +40,8 @@ private:
     CliExitCode Monitor(const CCommandLine& line);
     CliExitCode LoopTest(const CCommandLine& line);
 
-    // Prepares the link for the --port of the line; false (usage error printed) without one.
+    // Prepares the link for the --port of the line and starts the --trace of the line; false
+    // (usage or file error printed) without a port or when the trace file cannot be written.
     bool PrepareLink(const CCommandLine& line, CADPCOMInterface& link, CliExitCode& code);
     // Reads the --slots list (all positions without it); false (usage error printed) when invalid.
     bool ReadSlots(const CCommandLine& line, TransferMask& mask, CliExitCode& code);
@@ -45,4 +49,6 @@ private:
     CliExitCode JobFailure(const CLinkJob& job);
 
     CCliApplication& m_application;
+    // Writes the communication trace while the command runs (--trace).
+    std::unique_ptr<CTraceWriter> m_trace;
 };

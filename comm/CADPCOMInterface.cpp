@@ -3,6 +3,7 @@
 #include "comm/CModbusCRC.h"
 #include "foundation/CPrivateException.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -58,8 +59,12 @@ void CADPCOMInterface::EndClosingWrite() {
     }
 }
 
+bool CADPCOMInterface::IsCancelActive() const {
+    return cancelRequested.load() && !closingWrite.load();
+}
+
 void CADPCOMInterface::ThrowIfCancelled() const {
-    if (cancelRequested.load() && !closingWrite.load()) {
+    if (IsCancelActive()) {
         throw CPrivateException();
     }
 }
@@ -130,7 +135,9 @@ void CADPCOMInterface::SendFrame(const QByteArray& payload) {
     ThrowIfCancelled();
     const QByteArray frame = BuildFrame(payload);
     answerHeard = false;
+    trace.BeforePurge(serial);
     serial.Purge(CSerialIO::PurgeAll);
+    trace.Request(frame);
     serial.Write(frame.constData(), static_cast<int>(frame.size()));
 }
 
@@ -141,26 +148,33 @@ QByteArray CADPCOMInterface::ReceiveFrame() {
     const int headerBytes = serial.Read(header, 2);
     answerHeard = headerBytes > 0;
     if (headerBytes < 2) {
+        trace.ShortAnswer(QByteArray(header, std::max(headerBytes, 0)), IsCancelActive());
         ThrowKey("adpcom.timeout");
     }
     if (header[0] != Stx) {
+        trace.BadFrame(QByteArray(header, 2), QStringLiteral("wrong start byte"));
         ThrowKey("adpcom.invres");
     }
     const int length = static_cast<unsigned char>(header[1]);
     ThrowIfCancelled();
     QByteArray block(length + 3, '\0');
-    if (serial.Read(block.data(), length + 3) < length + 3) {
+    const int blockBytes = serial.Read(block.data(), length + 3);
+    if (blockBytes < length + 3) {
+        trace.ShortAnswer(QByteArray(header, 2) + block.left(std::max(blockBytes, 0)), IsCancelActive());
         ThrowKey("adpcom.timeout");
     }
     if (block.at(length) != Etx) {
+        trace.BadFrame(QByteArray(header, 2) + block, QStringLiteral("wrong end byte"));
         ThrowKey("adpcom.invres");
     }
     CModbusCRC crc;
     crc.Update(reinterpret_cast<const std::uint8_t*>(header), 2);
     crc.Update(block);
     if (crc.GetValue() != 0) {
+        trace.BadFrame(QByteArray(header, 2) + block, QStringLiteral("CRC error"));
         ThrowKey("adpcom.crcerr");
     }
+    trace.Answer(header, block);
     return block.left(length);
 }
 
@@ -199,6 +213,7 @@ void CADPCOMInterface::Fail(const char* operation, int address, int number, int 
                                            {QString::fromLatin1(operation), static_cast<long long>(address),
                                             static_cast<long long>(number), static_cast<long long>(count),
                                             inner.left(MaxInnerText)});
+    trace.Failure(IsCancelActive(), inner);
     ThrowIfCancelled();
     throw CPrivateException(text);
 }

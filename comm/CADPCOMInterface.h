@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/CLinkTrace.h"
 #include "comm/CSerialIO.h"
 #include "comm/PortSettings.h"
 #include "foundation/CResourceManager.h"
@@ -77,6 +78,8 @@ public:
     static QByteArray TextCommandRequest(int address, const QString& text);
 
 private:
+    // A cancel is requested and no closing write runs.
+    bool IsCancelActive() const;
     void ThrowIfCancelled() const;
     void SendFrame(const QByteArray& payload);
     QByteArray ReceiveFrame();
@@ -95,4 +98,6 @@ private:
     std::atomic<bool> closingWrite{false};
     std::mutex cancelMutex;
     bool answerHeard = false;
+    // What this link tells the communication trace.
+    CLinkTrace trace;
 };

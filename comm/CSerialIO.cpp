@@ -227,6 +227,19 @@ void CSerialIO::Write(const void* buffer, int count) {
     m_port->flush();
 }
 
+QByteArray CSerialIO::PendingInput() {
+    if (!IsOpen()) {
+        return {};
+    }
+    if (m_peer) {
+        return m_peerIncoming;
+    }
+    // Moves what the system holds for the port into the port's buffer, then looks at it.
+    m_port->waitForReadyRead(0);
+    m_port->clearError();
+    return m_port->peek(m_port->bytesAvailable());
+}
+
 void CSerialIO::Close() {
     m_peer = nullptr;
     m_peerIncoming.clear();

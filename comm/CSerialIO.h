@@ -68,6 +68,9 @@ public:
     // Writes all bytes and waits until they left; "serio.seterr" when fewer went out (port not
     // open, failure, time-out, cancel).
     void Write(const void* buffer, int count);
+    // The bytes that already arrived and wait to be read, without waiting and without taking them
+    // (a Read or Purge still finds them). Empty when the port is not open.
+    QByteArray PendingInput();
     // Closes the port if open; closing twice does nothing.
     void Close();
 

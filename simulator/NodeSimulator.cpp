@@ -1,5 +1,6 @@
 #include "simulator/NodeSimulator.h"
 
+#include "comm/AdpFrameDecoder.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CModbusCRC.h"
 #include "comm/SimulatorLinks.h"
@@ -179,7 +180,7 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
     const qsizetype length = Byte(frame, 1);
     record.valid = frame.at(2 + length) == Etx && CModbusCRC::Compute(frame) == 0;
     const QByteArray payload = frame.mid(2, length);
-    record.description = record.valid ? Describe(payload) : QStringLiteral("Invalid");
+    record.description = record.valid ? AdpFrameDecoder::DescribeRequest(payload) : QStringLiteral("Invalid");
     Record(record);
     if (!record.valid) {
         return; // a device ignores a damaged request
@@ -320,7 +321,9 @@ void NodeSimulator::Record(const RecordedFrame& frame) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_frames.push_back(frame);
     if (m_record.isOpen()) {
-        m_record.write((frame.description + QLatin1Char('\t') + Hex(frame.raw) + QLatin1Char('\n')).toUtf8());
+        m_record.write(
+            (frame.description + QLatin1Char('\t') + AdpFrameDecoder::Hex(frame.raw) + QLatin1Char('\n'))
+                .toUtf8());
         m_record.flush();
     }
 }
@@ -394,44 +397,4 @@ void NodeSimulator::ClearFrames() {
 int NodeSimulator::RequestCount() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<int>(m_frames.size());
-}
-
-QString NodeSimulator::Hex(const QByteArray& bytes) {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
-
-QString NodeSimulator::Describe(const QByteArray& payload) {
-    if (payload.size() >= 2) {
-        const int address = Byte(payload, 0);
-        const int function = Byte(payload, 1);
-        if (function == 0x03 && payload.size() == 4) {
-            return QStringLiteral("ReadMultiple %1 %2 %3")
-                .arg(address)
-                .arg(Byte(payload, 2))
-                .arg(Byte(payload, 3));
-        }
-        if (function == 0x10 && payload.size() >= 4 && payload.size() == 4 + 2 * Byte(payload, 3)) {
-            QString text = QStringLiteral("WriteMultiple %1 %2 %3")
-                               .arg(address)
-                               .arg(Byte(payload, 2))
-                               .arg(Byte(payload, 3));
-            for (int k = 0; k < Byte(payload, 3); ++k) {
-                const int value = Byte(payload, 4 + 2 * k) * 256 + Byte(payload, 5 + 2 * k);
-                text += QStringLiteral(" %1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-            }
-            return text;
-        }
-        if (payload.endsWith('\r')) {
-            if (payload.size() == 5 && payload.at(1) == 'I' && QChar::fromLatin1(payload.at(2)).isDigit() &&
-                QChar::fromLatin1(payload.at(3)).isDigit()) {
-                return QStringLiteral("ReadItem %1 %2")
-                    .arg(address)
-                    .arg((payload.at(2) - '0') * 10 + (payload.at(3) - '0'));
-            }
-            return QStringLiteral("Text %1 %2")
-                .arg(address)
-                .arg(QString::fromLatin1(payload.mid(1, payload.size() - 2)));
-        }
-    }
-    return QStringLiteral("Unknown ") + Hex(payload);
 }

@@ -3,6 +3,8 @@
 #include "foundation/VersionInfo.h"
 
 #include <QMessageBox>
+#include <QPushButton>
+#include <utility>
 
 namespace {
 CMessageBox::Handler& InstalledHandler() {
@@ -13,19 +15,45 @@ CMessageBox::QuestionHandler& InstalledQuestionHandler() {
     static CMessageBox::QuestionHandler handler;
     return handler;
 }
+CMessageBox::ErrorOffer& InstalledOffer() {
+    static CMessageBox::ErrorOffer offer;
+    return offer;
+}
+CMessageBox::OfferHandler& InstalledOfferHandler() {
+    static CMessageBox::OfferHandler handler;
+    return handler;
+}
 } // namespace
 
 void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
     if (text.isEmpty()) {
         return;
     }
+    const ErrorOffer offer = InstalledOffer();
+    const QString label = kind == Kind::Error && offer.label && offer.act ? offer.label() : QString();
     if (InstalledHandler()) {
         InstalledHandler()(kind, text);
+        if (!label.isEmpty() && InstalledOfferHandler() && InstalledOfferHandler()(text, label)) {
+            offer.act();
+        }
         return;
     }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, GetProductTitle(),
                     text, QMessageBox::Ok, parent);
+    QPushButton* offered = label.isEmpty() ? nullptr : box.addButton(label, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
     box.exec();
+    if (offered && box.clickedButton() == offered) {
+        offer.act();
+    }
+}
+
+CMessageBox::ErrorOffer CMessageBox::SetErrorOffer(ErrorOffer offer) {
+    return std::exchange(InstalledOffer(), std::move(offer));
+}
+
+void CMessageBox::SetOfferHandler(OfferHandler handler) {
+    InstalledOfferHandler() = std::move(handler);
 }
 
 bool CMessageBox::AskYesNo(QWidget* parent, Icon icon, const QString& text, bool defaultYes) {

@@ -15,6 +15,14 @@ public:
     enum class Icon { Question, Warning };
     using Handler = std::function<void(Kind kind, const QString& text)>;
     using QuestionHandler = std::function<bool(Icon icon, const QString& text, bool defaultYes)>;
+    // A further button that error boxes carry while the offer is installed and its label is not
+    // empty (asked anew for each box); pressing it runs act after the box closed.
+    struct ErrorOffer {
+        std::function<QString()> label;
+        std::function<void()> act;
+    };
+    // Decides in place of a click whether the offered button is pressed (tests).
+    using OfferHandler = std::function<bool(const QString& text, const QString& label)>;
 
     // Shows the text; an empty text (a cancelled operation) shows nothing.
     static void Show(QWidget* parent, Kind kind, const QString& text);
@@ -29,4 +37,9 @@ public:
     // Installs a handler that answers every question instead of a box; an empty handler restores
     // the real boxes.
     static void SetQuestionHandler(QuestionHandler handler);
+    // Installs an offer of error boxes and returns the one it replaces (an empty offer: none).
+    static ErrorOffer SetErrorOffer(ErrorOffer offer);
+    // With a message handler installed, this handler decides about an offered button (without
+    // one it is not pressed); an empty handler removes it.
+    static void SetOfferHandler(OfferHandler handler);
 };

@@ -2,6 +2,7 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "comm/CADPCOMInterface.h"
+#include "comm/CTraceSink.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
 #include "foundation/VersionInfo.h"
@@ -16,6 +17,7 @@
 #include "ui/CProgressDialog.h"
 #include "ui/CSlotList.h"
 #include "ui/CSystemPortListSource.h"
+#include "ui/CTraceWindow.h"
 #include "ui/CVXSETApp.h"
 
 #include <QAction>
@@ -36,6 +38,29 @@
 namespace {
 
 constexpr int Separator = -1;
+
+// While a device command runs, its failure messages offer the communication trace once the trace
+// holds a failure of the link from this command.
+class TraceOfferScope {
+public:
+    explicit TraceOfferScope(SETDlg& dialog) {
+        const std::uint64_t mark = CTraceSink::Instance().LastSequence();
+        m_previous = CMessageBox::SetErrorOffer(
+            {[mark] {
+                 return CTraceSink::Instance().HasFailureAfter(mark)
+                            ? CResourceManager::GetResourceDatabase().GetMessageText(
+                                  QStringLiteral("trace.offer"))
+                            : QString();
+             },
+             [&dialog] { dialog.ShowTraceWindow(); }});
+    }
+    ~TraceOfferScope() { CMessageBox::SetErrorOffer(std::move(m_previous)); }
+    TraceOfferScope(const TraceOfferScope&) = delete;
+    TraceOfferScope& operator=(const TraceOfferScope&) = delete;
+
+private:
+    CMessageBox::ErrorOffer m_previous;
+};
 
 // Communication cards in menu order; the two with mask 1 are offered to special users only.
 constexpr SETDlg::CardChoice CommunicationTable[] = {
@@ -141,6 +166,7 @@ std::span<const SETDlg::CardChoice> SETDlg::IOChoices() {
 SETDlg::SETDlg(std::unique_ptr<CPortListSource> ports, QWidget* parent)
     : QDialog(parent), m_ports(ports ? std::move(ports) : std::make_unique<CSystemPortListSource>()) {
     BuildWindow();
+    BuildViewMenu();
     // Every committed parameter change reaches the dialog.
     m_grid->Attach(this);
     InitDialog();
@@ -337,6 +363,36 @@ void SETDlg::ApplyTexts() {
     m_aboutAction->setVisible(!about.isEmpty());
     m_helpMenu->setTitle(help.isEmpty() ? QStringLiteral("&Help") : help);
     m_menuBar->setVisible(!about.isEmpty());
+    ApplyViewMenuTexts();
+}
+
+void SETDlg::BuildViewMenu() {
+    // The main window keeps the communication trace while it lives, so that a failure can be
+    // looked at after it happened.
+    CTraceSink::SetEnabled(true);
+    m_viewMenu = new QMenu(m_menuBar);
+    m_menuBar->insertMenu(m_helpMenu->menuAction(), m_viewMenu);
+    m_traceAction = m_viewMenu->addAction(QString());
+    connect(m_traceAction, &QAction::triggered, this, &SETDlg::ShowTraceWindow);
+}
+
+void SETDlg::ApplyViewMenuTexts() {
+    CResourceDatabase& texts = GetResourceDatabase();
+    m_viewMenu->setTitle(texts.GetMessageText(QStringLiteral("trace.viewmenu")));
+    m_traceAction->setText(texts.GetMessageText(QStringLiteral("trace.menuentry")));
+    m_menuBar->setVisible(true);
+    if (m_traceWindow) {
+        m_traceWindow->ApplyTexts();
+    }
+}
+
+void SETDlg::ShowTraceWindow() {
+    if (!m_traceWindow) {
+        m_traceWindow = new CTraceWindow(this);
+    }
+    m_traceWindow->show();
+    m_traceWindow->raise();
+    m_traceWindow->activateWindow();
 }
 
 void SETDlg::ShowFileName() {
@@ -591,6 +647,7 @@ PortSettings SETDlg::StorePortChoice() const {
 }
 
 void SETDlg::OnUpload() {
+    const TraceOfferScope traceOffer(*this);
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());
@@ -622,6 +679,7 @@ TransferMask SETDlg::DownloadMask() const {
 }
 
 void SETDlg::OnDownload() {
+    const TraceOfferScope traceOffer(*this);
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());
@@ -642,6 +700,7 @@ void SETDlg::RunTransfer(CProgressThreadInterface& worker) {
 }
 
 void SETDlg::OnMonitor() {
+    const TraceOfferScope traceOffer(*this);
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());

@@ -20,6 +20,7 @@ class CMonitorDialog;
 class CProgressThreadInterface;
 class CParameterListCtrl;
 class CSlotList;
+class CTraceWindow;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -127,6 +128,9 @@ public:
     QLabel* FileNameLabel() const { return m_fileNameLabel; }
     QMenuBar* MenuBar() const { return m_menuBar; }
     QAction* AboutAction() const { return m_aboutAction; }
+    QAction* TraceAction() const { return m_traceAction; }
+    // The communication trace window; null until it was first shown.
+    CTraceWindow* TraceWindow() const { return m_traceWindow; }
 
     // Text of the card button for a card's long name: " model\n description".
     static QString CardButtonText(const QString& longName);
@@ -147,6 +151,9 @@ public slots:
     void OnAllOnOff(bool on);
     // The about box of the configuration tool (the about entry of the window).
     void ShowAboutBox();
+    // The communication trace window (the View menu, or the button of a communication failure
+    // message): made on first use, then shown and brought to the front.
+    void ShowTraceWindow();
     // The language preference (button 1006, hidden in this program): the chosen language file is
     // loaded and applied at once.
     void OnPreferences();
@@ -166,6 +173,8 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildViewMenu();
+    void ApplyViewMenuTexts();
     void InitDialog();
     void FillPortBox();
     void ApplyTexts();
@@ -193,4 +202,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_helpMenu = nullptr;
     QAction* m_aboutAction = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QAction* m_traceAction = nullptr;
+    CTraceWindow* m_traceWindow = nullptr;
 };

@@ -41,6 +41,8 @@ target_sources(vxsetui PRIVATE
   CSpinControl.h
   CSystemPortListSource.cpp
   CSystemPortListSource.h
+  CTraceWindow.cpp
+  CTraceWindow.h
   CUiQuestionPrompter.cpp
   CUiQuestionPrompter.h
   CVXSETApp.cpp

@@ -10,6 +10,7 @@
 // (transfers per rate, half uploads and half downloads; lanes are simulated nodes worked in
 // parallel). VX_ROBUST_SEED changes the seeds.
 #include "RobustnessFixture.h"
+#include "comm/AdpFrameDecoder.h"
 
 #include <QTest>
 #include <algorithm>
@@ -245,7 +246,7 @@ void TestLineFaults::comCardLeavesSettingModeDespiteGarbledSelect() {
     std::atomic<bool> parameterSeen{false};
     const QByteArray garbled = QByteArray::fromHex("02023f0003ffff"); // a frame with a wrong CRC
     simulated->SetAnswerOverride([&](const QByteArray& payload) -> std::optional<QByteArray> {
-        const QString request = NodeSimulator::Describe(payload);
+        const QString request = AdpFrameDecoder::DescribeRequest(payload);
         if (request.startsWith(QLatin1String("Text 63 D")) && request != QLatin1String("Text 63 D1") &&
             !parameterSeen.exchange(true)) {
             return garbled;
@@ -276,7 +277,7 @@ void TestLineFaults::silentNodeIsNotAskedAgain() {
     Serve(*simulated, FaultNode(0));
     std::atomic<bool> silent{false};
     simulated->SetAnswerOverride([&](const QByteArray& payload) -> std::optional<QByteArray> {
-        const QString request = NodeSimulator::Describe(payload);
+        const QString request = AdpFrameDecoder::DescribeRequest(payload);
         if (request.startsWith(QLatin1String("Text 63 D")) && request != QLatin1String("Text 63 D1")) {
             silent = true;
         }

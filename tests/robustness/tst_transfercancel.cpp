@@ -9,6 +9,7 @@
 //   VX_CANCEL_POINTS=500 tests/bin/tst_transfercancel
 // (VX_ROBUST_SEED changes the seeds).
 #include "RobustnessFixture.h"
+#include "comm/AdpFrameDecoder.h"
 
 #include <QTest>
 #include <algorithm>
@@ -229,7 +230,7 @@ void TestTransferCancel::cancelDuringClosingWrite() {
     std::atomic<bool> parameterSeen{false};
     CTransferThread* worker = command.worker.get();
     simulated->SetAnswerOverride([&](const QByteArray& payload) -> std::optional<QByteArray> {
-        const QString request = NodeSimulator::Describe(payload);
+        const QString request = AdpFrameDecoder::DescribeRequest(payload);
         if (request == QLatin1String("ReadItem 63 1") && ++settingModeSelects == 2) {
             worker->Cancel(); // while the closing write selects its item
             return std::nullopt;

@@ -1,3 +1,4 @@
+#include "comm/AdpFrameDecoder.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CSerialIO.h"
 #include "comm/CommFixture.h"
@@ -45,9 +46,9 @@ void TestNodeSimulator::recordFileOfTheEngine() {
     QCOMPARE(lines.size(), 3);
     QCOMPARE(lines.at(1),
              QStringLiteral("WriteMultiple 0 20 2 0102 A0B0\t02 08 00 10 14 02 01 02 A0 B0 03 ") +
-                 NodeSimulator::Hex(CADPCOMInterface::BuildFrame(QByteArray::fromHex("0010140201"
-                                                                                     "02A0B0"))
-                                        .right(2)));
+                 AdpFrameDecoder::Hex(CADPCOMInterface::BuildFrame(QByteArray::fromHex("0010140201"
+                                                                                       "02A0B0"))
+                                          .right(2)));
     QCOMPARE(node->FrameDescriptions(),
              (QStringList{"WriteMultiple 0 1 1 0001", "WriteMultiple 0 20 2 0102 A0B0",
                           "WriteMultiple 0 1 1 0000"}));
@@ -146,7 +147,7 @@ void TestNodeSimulator::describe_data() {
 void TestNodeSimulator::describe() {
     QFETCH(QByteArray, payload);
     QFETCH(QString, description);
-    QCOMPARE(NodeSimulator::Describe(payload), description);
+    QCOMPARE(AdpFrameDecoder::DescribeRequest(payload), description);
 }
 
 QTEST_GUILESS_MAIN(TestNodeSimulator)

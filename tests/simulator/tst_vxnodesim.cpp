@@ -1,3 +1,4 @@
+#include "comm/AdpFrameDecoder.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CGICommandParser.h"
 #include "comm/CommFixture.h"
@@ -104,11 +105,11 @@ void TestVxNodeSim::programServesAndListsItself() {
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines,
              (QStringList{"ReadItem 63 9\t02 05 3F 49 30 39 0D 03 D7 8F",
-                          "ReadMultiple 16 2 1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
+                          "ReadMultiple 16 2 1\t" + AdpFrameDecoder::Hex(CADPCOMInterface::BuildFrame(
                                                         CADPCOMInterface::ReadMultipleRequest(16, 2, 1))),
-                          "ReadItem 63 1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
+                          "ReadItem 63 1\t" + AdpFrameDecoder::Hex(CADPCOMInterface::BuildFrame(
                                                   CADPCOMInterface::ReadItemRequest(63, 1))),
-                          "Text 63 D1\t" + NodeSimulator::Hex(CADPCOMInterface::BuildFrame(
+                          "Text 63 D1\t" + AdpFrameDecoder::Hex(CADPCOMInterface::BuildFrame(
                                                CADPCOMInterface::TextCommandRequest(63, "D1")))}));
 }
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "foundation/CResourceManager.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <cstdint>
+
+class CTraceSink;
+class QCheckBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+// The communication trace of VXSET: every request, answer and failure of the adapter link, as the
+// trace sink keeps them, one line each. A modeless window that stays live while uploads,
+// downloads and the monitor run: while shown it takes the new lines from the sink a few times a
+// second (the links never wait for it). It can show the failures only, copy the lines (the
+// selection, or all of them) and save them as a text file.
+class CTraceWindow : public QDialog, public CResourceManager {
+    Q_OBJECT
+public:
+    static constexpr int RefreshIntervalMs = 250;
+
+    explicit CTraceWindow(QWidget* parent = nullptr);
+    // A window on another sink than the process's (tests).
+    CTraceWindow(CTraceSink& sink, QWidget* parent);
+    ~CTraceWindow() override;
+
+    // Takes the texts of the current language.
+    void ApplyTexts();
+    // Takes the new lines of the sink now.
+    void Refresh();
+    // Writes the lines shown to a text file; a failure is shown in an error box.
+    bool SaveTo(const QString& path);
+
+    QPlainTextEdit* View() const { return m_view; }
+    QCheckBox* FailuresOnlyBox() const { return m_failuresOnly; }
+    QPushButton* CopyButton() const { return m_copy; }
+    QPushButton* SaveButton() const { return m_save; }
+    QPushButton* ClearButton() const { return m_clear; }
+    QLabel* CountLabel() const { return m_count; }
+
+public slots:
+    void OnCopy();
+    void OnSave();
+    void OnClear();
+
+protected:
+    // File name chosen in the save dialog; empty when the user cancels.
+    virtual QString ChooseSaveFile();
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void BuildWindow();
+    // Shows the sink's lines again from the start (the filter changed).
+    void Rebuild();
+    void ShowCount();
+
+    CTraceSink& m_sink;
+    QTimer m_timer;
+    std::uint64_t m_lastSequence = 0;
+    QPlainTextEdit* m_view = nullptr;
+    QCheckBox* m_failuresOnly = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_clear = nullptr;
+    QPushButton* m_close = nullptr;
+    QLabel* m_count = nullptr;
+};

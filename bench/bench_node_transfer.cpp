@@ -1,24 +1,36 @@
 // Upload and download of the simulator's demo node with answers paced at 9600 baud (8N1, 10 bits a
 // byte), against the wire time of the same frames: what the host adds on top of the line.
 //
-//   bench_node_transfer [rounds]
+//   bench_node_transfer [rounds] [--monitor-frames N]
 //
 // On the pseudo-terminal only the answers are paced; the wire time counts requests and answers, so
 // the figure "answers only" is the least the transfer can take here.
+//
+// Each round runs the transfers with the communication trace off and on (as VXSET keeps it), and
+// prints the ratio of the elapsed times. At the end a monitor run of N frames (default 100000)
+// goes through the trace, with the link's far end in this process so that it runs at the speed of
+// the host: it prints the lines the sink keeps, the lines it dropped and its memory, the largest
+// seen during the run, against its bound of 10000 lines.
 #include "cardmodel/CCardSlot.h"
+#include "comm/AdpFrameDecoder.h"
 #include "comm/CADPCOMInterface.h"
+#include "comm/CTraceSink.h"
 #include "foundation/CResourceManager.h"
 #include "foundation/ProgramIdentity.h"
 #include "simulator/NodeSimulator.h"
 #include "transfer/CProgressCounter.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -28,6 +40,7 @@ struct Figures {
     double elapsed = 0;
     double wire = 0;
     double answers = 0;
+    double cpu = 0; // processor time of the whole process (link and simulated node)
     int frames = 0;
 };
 
@@ -38,11 +51,13 @@ Figures Measure(NodeSimulator& simulator, const PortSettings& settings, Transfer
     link.SetSettings(settings);
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     link.Connect();
     transfer(link);
     link.Disconnect();
     Figures figures;
     figures.elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+    figures.cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     for (const RecordedFrame& frame : simulator.Frames()) {
         figures.wire += static_cast<double>(frame.raw.size() + frame.answer.size()) * SecondsPerByte;
         figures.answers += static_cast<double>(frame.answer.size()) * SecondsPerByte;
@@ -59,11 +74,82 @@ void Print(const char* what, const Figures& f) {
         100.0 * (f.elapsed - f.answers) / f.answers);
 }
 
+// Resident memory of the process in kilobytes (Linux).
+long ResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+// The monitor's scan steps, each on a link of its own as the monitor makes them, until the trace
+// holds frames requests; the node answers from this process.
+void MonitorRun(long frames) {
+    CTraceSink& sink = CTraceSink::Instance();
+    sink.Clear();
+    CTraceSink::SetEnabled(true);
+    SimNode node;
+    BuildDemoNode(node);
+    CCardSlot monitored;
+    monitored.Reset();
+    const long residentBefore = ResidentKb();
+    std::size_t largestMemory = 0;
+    std::size_t largestSize = 0;
+    long requests = 0;
+    const std::uint64_t first = sink.LastSequence();
+    const int listener = sink.AddListener([&requests](const TraceEvent& event) {
+        requests += event.kind == TraceEvent::Kind::Request ? 1 : 0;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (requests < frames) {
+        CADPCOMInterface link;
+        link.GetSerial().OpenPeer([&node](const QByteArray& written) {
+            const std::optional<QByteArray> answer =
+                node.HandleRequest(AdpFrameDecoder::Payload(written), QDateTime::currentMSecsSinceEpoch());
+            return answer ? CADPCOMInterface::BuildFrame(*answer) : QByteArray();
+        });
+        try {
+            monitored.ScanStep(link, -1);
+        } catch (const std::exception&) {
+            // A failed step starts again from an empty picture, as in the monitor.
+            monitored = CCardSlot();
+            monitored.Reset();
+        }
+        largestMemory = std::max(largestMemory, sink.MemoryBytes());
+        largestSize = std::max(largestSize, sink.Size());
+    }
+    sink.RemoveListener(listener);
+    std::printf(
+        "monitor run: %ld requests, %llu trace lines in %.1f s; sink keeps %zu lines (largest %zu, bound "
+        "%zu), "
+        "dropped %llu; sink memory %zu bytes (largest %zu); process resident %ld kB before, %ld kB after\n",
+        requests, static_cast<unsigned long long>(sink.LastSequence() - first),
+        static_cast<double>(timer.elapsed()) / 1000.0, sink.Size(), largestSize, CTraceSink::Capacity,
+        static_cast<unsigned long long>(sink.Dropped()), sink.MemoryBytes(), largestMemory, residentBefore,
+        ResidentKb());
+    CTraceSink::SetEnabled(false);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    int rounds = 1;
+    long monitorFrames = 100000;
+    for (int k = 1; k < argc; ++k) {
+        if (std::strcmp(argv[k], "--monitor-frames") == 0 && k + 1 < argc) {
+            monitorFrames = std::max(0L, std::atol(argv[++k]));
+        } else {
+            rounds = std::max(1, std::atoi(argv[k]));
+        }
+    }
     QTemporaryDir dir;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
@@ -88,16 +174,38 @@ int main(int argc, char** argv) {
     settings.portDisplayName = QStringLiteral("vxnode-sim");
     const TransferMask all = (TransferMask{1} << SlotOrder::Count) - 1;
 
+    double elapsedOff = 0;
+    double elapsedOn = 0;
+    double cpuOff = 0;
+    double cpuOn = 0;
     for (int round = 0; round < rounds; ++round) {
-        CCardSlot uploaded;
-        uploaded.Reset();
-        CProgressCounter counter;
-        Print("upload", Measure(simulator, settings,
-                                [&](CADPCOMInterface& link) { uploaded.UploadNode(link, counter, all); }));
-        Print("download", Measure(simulator, settings, [&](CADPCOMInterface& link) {
-                  uploaded.DownloadNode(link, counter, all);
-              }));
+        // Off and on in turns, the order changing every round, so that a slow moment of the host
+        // does not count against one side only.
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool on = (pass == 0) == (round % 2 == 1);
+            CTraceSink::SetEnabled(on);
+            CTraceSink::Instance().Clear();
+            CCardSlot uploaded;
+            uploaded.Reset();
+            CProgressCounter counter;
+            const Figures upload = Measure(simulator, settings, [&](CADPCOMInterface& link) {
+                uploaded.UploadNode(link, counter, all);
+            });
+            Print(on ? "upload+tr" : "upload", upload);
+            const Figures download = Measure(simulator, settings, [&](CADPCOMInterface& link) {
+                uploaded.DownloadNode(link, counter, all);
+            });
+            Print(on ? "downl.+tr" : "download", download);
+            (on ? elapsedOn : elapsedOff) += upload.elapsed + download.elapsed;
+            (on ? cpuOn : cpuOff) += upload.cpu + download.cpu;
+        }
     }
+    CTraceSink::SetEnabled(false);
+    std::printf("trace on/off: elapsed %.3f s / %.3f s = %.4f; processor time %.3f s / %.3f s\n", elapsedOn,
+                elapsedOff, elapsedOn / elapsedOff, cpuOn, cpuOff);
     simulator.Stop();
+    if (monitorFrames > 0) {
+        MonitorRun(monitorFrames);
+    }
     return 0;
 }

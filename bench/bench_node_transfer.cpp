@@ -88,12 +88,14 @@ long ResidentKb() {
     return -1;
 }
 
-// The monitor's scan steps, each on a link of its own as the monitor makes them, until the trace
-// holds frames requests; the node answers from this process.
-void MonitorRun(long frames) {
+// The monitor's scan steps, each on a link of its own as the monitor makes them, until frames
+// requests were sent; the node answers from this process, so the run goes at the speed of the host.
+// With the trace on it watches the sink's size and memory after every step. Returns the processor
+// time per request in microseconds.
+double MonitorRun(long frames, bool on) {
     CTraceSink& sink = CTraceSink::Instance();
     sink.Clear();
-    CTraceSink::SetEnabled(true);
+    CTraceSink::SetEnabled(on);
     SimNode node;
     BuildDemoNode(node);
     CCardSlot monitored;
@@ -103,14 +105,13 @@ void MonitorRun(long frames) {
     std::size_t largestSize = 0;
     long requests = 0;
     const std::uint64_t first = sink.LastSequence();
-    const int listener = sink.AddListener([&requests](const TraceEvent& event) {
-        requests += event.kind == TraceEvent::Kind::Request ? 1 : 0;
-    });
     QElapsedTimer timer;
     timer.start();
+    const std::clock_t cpuStart = std::clock();
     while (requests < frames) {
         CADPCOMInterface link;
-        link.GetSerial().OpenPeer([&node](const QByteArray& written) {
+        link.GetSerial().OpenPeer([&node, &requests](const QByteArray& written) {
+            ++requests;
             const std::optional<QByteArray> answer =
                 node.HandleRequest(AdpFrameDecoder::Payload(written), QDateTime::currentMSecsSinceEpoch());
             return answer ? CADPCOMInterface::BuildFrame(*answer) : QByteArray();
@@ -122,19 +123,26 @@ void MonitorRun(long frames) {
             monitored = CCardSlot();
             monitored.Reset();
         }
-        largestMemory = std::max(largestMemory, sink.MemoryBytes());
-        largestSize = std::max(largestSize, sink.Size());
+        if (on) {
+            largestMemory = std::max(largestMemory, sink.MemoryBytes());
+            largestSize = std::max(largestSize, sink.Size());
+        }
     }
-    sink.RemoveListener(listener);
-    std::printf(
-        "monitor run: %ld requests, %llu trace lines in %.1f s; sink keeps %zu lines (largest %zu, bound "
-        "%zu), "
-        "dropped %llu; sink memory %zu bytes (largest %zu); process resident %ld kB before, %ld kB after\n",
-        requests, static_cast<unsigned long long>(sink.LastSequence() - first),
-        static_cast<double>(timer.elapsed()) / 1000.0, sink.Size(), largestSize, CTraceSink::Capacity,
-        static_cast<unsigned long long>(sink.Dropped()), sink.MemoryBytes(), largestMemory, residentBefore,
-        ResidentKb());
+    const double cpuPerRequestUs =
+        1e6 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC / static_cast<double>(requests);
+    std::printf("monitor run, trace %s: %ld requests in %.1f s, processor time %.1f us a request\n",
+                on ? "on" : "off", requests, static_cast<double>(timer.elapsed()) / 1000.0, cpuPerRequestUs);
+    if (on) {
+        std::printf(
+            "  trace: %llu lines; the sink keeps %zu (largest %zu, bound %zu), dropped %llu; sink memory "
+            "%zu bytes (largest %zu); process resident %ld kB before, %ld kB after\n",
+            static_cast<unsigned long long>(sink.LastSequence() - first), sink.Size(), largestSize,
+            CTraceSink::Capacity, static_cast<unsigned long long>(sink.Dropped()), sink.MemoryBytes(),
+            largestMemory, residentBefore, ResidentKb());
+    }
     CTraceSink::SetEnabled(false);
+    sink.Clear();
+    return cpuPerRequestUs;
 }
 
 } // namespace
@@ -205,7 +213,14 @@ int main(int argc, char** argv) {
                 elapsedOff, elapsedOn / elapsedOff, cpuOn, cpuOff);
     simulator.Stop();
     if (monitorFrames > 0) {
-        MonitorRun(monitorFrames);
+        const double off = MonitorRun(monitorFrames, false);
+        const double on = MonitorRun(monitorFrames, true);
+        // What the trace adds to one exchange, against the shortest exchange on the line: a register
+        // read of one value (9 request and 13 answer bytes at 9600 baud).
+        const double shortestUs = 22 * SecondsPerByte * 1e6;
+        std::printf(
+            "trace cost: %+.1f us a request = %+.3f %% of the shortest exchange at 9600 baud (%.0f us)\n",
+            on - off, 100.0 * (on - off) / shortestUs, shortestUs);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "comm/CTraceSink.h"
 #include "foundation/VersionInfo.h"
 #include "ui/CMessageBox.h"
+#include "ui/CTraceModel.h"
 #include "ui/SETDlg.h"
 
 #include <QAbstractButton>
@@ -13,11 +14,12 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,12 +45,32 @@ void CTraceWindow::BuildWindow() {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setModal(false);
-    m_view = new QPlainTextEdit(this);
-    m_view->setReadOnly(true);
-    m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_view->setMaximumBlockCount(static_cast<int>(CTraceSink::Capacity));
+    m_model = new CTraceModel(CTraceSink::Capacity, this);
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
     m_view->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setShowGrid(false);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_view->font()).height() + 4);
+    m_view->horizontalHeader()->setStretchLastSection(true);
+    // Widths that fit a time, a delay of seconds, the direction and most meanings; the bytes take
+    // the rest.
+    const QFontMetrics metrics(m_view->font());
+    m_view->setColumnWidth(CTraceModel::TimeColumn,
+                           metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
+    m_view->setColumnWidth(CTraceModel::DeltaColumn,
+                           metrics.horizontalAdvance(QStringLiteral("+00000")) + 16);
+    m_view->setColumnWidth(CTraceModel::DirectionColumn, metrics.horizontalAdvance(QStringLiteral("<")) + 24);
+    m_view->setColumnWidth(
+        CTraceModel::MeaningColumn,
+        metrics.horizontalAdvance(QStringLiteral("ReadMultiple 31 40 20 status 00 access 00 = 0000 0000")) +
+            16);
     m_failuresOnly = new QCheckBox(this);
     m_copy = new QPushButton(this);
     m_save = new QPushButton(this);
@@ -90,6 +112,14 @@ void CTraceWindow::ApplyTexts() {
     const auto text = [&texts](const char* key) { return texts.GetMessageText(QString::fromLatin1(key)); };
     setWindowTitle(text("trace.title") + QStringLiteral(" - ") + GetProductTitle());
     m_view->setAccessibleName(text("trace.lines"));
+    m_model->SetTitles({text("trace.coltime"), text("trace.coldelta"), text("trace.coldirection"),
+                        text("trace.colmeaning"), text("trace.colbytes")});
+    // The narrow columns grow to their titles.
+    for (const int column :
+         {CTraceModel::TimeColumn, CTraceModel::DeltaColumn, CTraceModel::DirectionColumn}) {
+        m_view->setColumnWidth(column, std::max(m_view->columnWidth(column),
+                                                m_view->horizontalHeader()->sectionSizeHint(column)));
+    }
     const std::pair<QAbstractButton*, const char*> labels[] = {{m_failuresOnly, "trace.failuresonly"},
                                                                {m_copy, "trace.copy"},
                                                                {m_save, "trace.save"},
@@ -114,50 +144,57 @@ void CTraceWindow::hideEvent(QHideEvent* event) {
 }
 
 void CTraceWindow::Refresh() {
-    const std::vector<TraceEvent> events = m_sink.EventsAfter(m_lastSequence);
+    std::vector<TraceEvent> events = m_sink.EventsAfter(m_lastSequence);
     if (events.empty()) {
         return;
     }
     m_lastSequence = events.back().sequence;
-    const bool failuresOnly = m_failuresOnly->isChecked();
-    QStringList lines;
-    for (const TraceEvent& event : events) {
-        if (!failuresOnly || event.IsFailure()) {
-            lines.append(event.Text());
-        }
+    if (m_failuresOnly->isChecked()) {
+        std::erase_if(events, [](const TraceEvent& event) { return !event.IsFailure(); });
     }
-    if (!lines.isEmpty()) {
-        // Follows the newest line unless the user scrolled up to read.
-        QScrollBar* bar = m_view->verticalScrollBar();
-        const bool atEnd = bar->value() == bar->maximum();
-        m_view->appendPlainText(lines.join(u'\n'));
-        if (atEnd) {
-            bar->setValue(bar->maximum());
-        }
+    // Follows the newest row unless the user scrolled up to read.
+    QScrollBar* bar = m_view->verticalScrollBar();
+    const bool atEnd = bar->value() == bar->maximum();
+    m_model->Append(events);
+    if (atEnd) {
+        m_view->scrollToBottom();
     }
     ShowCount();
 }
 
 void CTraceWindow::Rebuild() {
-    m_view->clear();
+    m_model->Clear();
     m_lastSequence = 0;
     Refresh();
     ShowCount();
 }
 
 void CTraceWindow::ShowCount() {
-    const int shown = m_view->document()->isEmpty() ? 0 : m_view->document()->blockCount();
     m_count->setText(
-        FormatMessageText(QStringLiteral("trace.count"),
-                          {static_cast<long long>(shown), static_cast<long long>(m_sink.Dropped())}));
+        FormatMessageText(QStringLiteral("trace.count"), {static_cast<long long>(m_model->rowCount()),
+                                                          static_cast<long long>(m_sink.Dropped())}));
+}
+
+QStringList CTraceWindow::Lines() const {
+    QStringList lines;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        lines << m_model->LineText(row);
+    }
+    return lines;
 }
 
 void CTraceWindow::OnCopy() {
-    const QString selected = m_view->textCursor().selectedText();
-    // A selection across lines carries paragraph separators; the clipboard gets line ends.
-    QApplication::clipboard()->setText(selected.isEmpty()
-                                           ? m_view->toPlainText()
-                                           : QString(selected).replace(QChar::ParagraphSeparator, u'\n'));
+    QModelIndexList selected = m_view->selectionModel()->selectedRows();
+    QStringList lines;
+    if (selected.isEmpty()) {
+        lines = Lines();
+    } else {
+        std::sort(selected.begin(), selected.end());
+        for (const QModelIndex& index : selected) {
+            lines << m_model->LineText(index.row());
+        }
+    }
+    QApplication::clipboard()->setText(lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n');
 }
 
 QString CTraceWindow::ChooseSaveFile() {
@@ -182,10 +219,8 @@ void CTraceWindow::OnSave() {
 
 bool CTraceWindow::SaveTo(const QString& path) {
     QFile file(path);
-    QString text = m_view->toPlainText();
-    if (!text.isEmpty()) {
-        text += u'\n';
-    }
+    const QStringList lines = Lines();
+    const QString text = lines.isEmpty() ? QString() : lines.join(u'\n') + u'\n';
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) ||
         file.write(text.toUtf8()) < 0 || !file.flush()) {
         CMessageBox::Error(this,
@@ -197,6 +232,6 @@ bool CTraceWindow::SaveTo(const QString& path) {
 
 void CTraceWindow::OnClear() {
     m_sink.Clear();
-    m_view->clear();
+    m_model->Clear();
     ShowCount();
 }

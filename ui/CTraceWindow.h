@@ -6,17 +6,19 @@
 #include <QTimer>
 #include <cstdint>
 
+class CTraceModel;
 class CTraceSink;
 class QCheckBox;
 class QLabel;
-class QPlainTextEdit;
+class QTableView;
 class QPushButton;
 
 // The communication trace of VXSET: every request, answer and failure of the adapter link, as the
-// trace sink keeps them, one line each. A modeless window that stays live while uploads,
+// trace sink keeps them, one row each (time, milliseconds since the previous row, direction, meaning,
+// bytes). A modeless window that stays live while uploads,
 // downloads and the monitor run: while shown it takes the new lines from the sink a few times a
 // second (the links never wait for it). It can show the failures only, copy the lines (the
-// selection, or all of them) and save them as a text file.
+// selected rows, or all of them) and save them as a text file, in the layout of the trace files.
 class CTraceWindow : public QDialog, public CResourceManager {
     Q_OBJECT
 public:
@@ -34,7 +36,10 @@ public:
     // Writes the lines shown to a text file; a failure is shown in an error box.
     bool SaveTo(const QString& path);
 
-    QPlainTextEdit* View() const { return m_view; }
+    QTableView* View() const { return m_view; }
+    CTraceModel* Model() const { return m_model; }
+    // The rows shown, as lines of the trace files.
+    QStringList Lines() const;
     QCheckBox* FailuresOnlyBox() const { return m_failuresOnly; }
     QPushButton* CopyButton() const { return m_copy; }
     QPushButton* SaveButton() const { return m_save; }
@@ -61,7 +66,8 @@ private:
     CTraceSink& m_sink;
     QTimer m_timer;
     std::uint64_t m_lastSequence = 0;
-    QPlainTextEdit* m_view = nullptr;
+    CTraceModel* m_model = nullptr;
+    QTableView* m_view = nullptr;
     QCheckBox* m_failuresOnly = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_save = nullptr;

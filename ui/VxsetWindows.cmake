@@ -41,6 +41,8 @@ target_sources(vxsetui PRIVATE
   CSpinControl.h
   CSystemPortListSource.cpp
   CSystemPortListSource.h
+  CTraceModel.cpp
+  CTraceModel.h
   CTraceWindow.cpp
   CTraceWindow.h
   CUiQuestionPrompter.cpp

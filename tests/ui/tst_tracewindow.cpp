@@ -2,21 +2,24 @@
 // node, the failures-only filter, copy and save, the View menu entry, and the failure message of a
 // device command that offers the trace.
 #include "DeviceTestEnvironment.h"
+#include "comm/AdpFrameDecoder.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CTraceSink.h"
 #include "support/ModalDriver.h"
 #include "transfer/TransferFixture.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CSystemPortListSource.h"
+#include "ui/CTraceModel.h"
 #include "ui/CTraceWindow.h"
 #include "ui/SETDlg.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -46,7 +49,7 @@ void FillExchange(CTraceSink& sink) {
 }
 
 QStringList ShownLines(const CTraceWindow& window) {
-    return window.View()->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    return window.Lines();
 }
 
 } // namespace
@@ -145,14 +148,22 @@ void TestTraceWindow::copyAndSave() {
     QCOMPARE(lines.size(), 3);
 
     QTest::mouseClick(window.CopyButton(), Qt::LeftButton);
-    QCOMPARE(QApplication::clipboard()->text(), lines.join(u'\n'));
-    // A selection: only what is selected, with line ends.
-    QTextCursor cursor = window.View()->textCursor();
-    cursor.movePosition(QTextCursor::Start);
-    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor, 2);
-    window.View()->setTextCursor(cursor);
+    QCOMPARE(QApplication::clipboard()->text(), lines.join(u'\n') + u'\n');
+    // Selected rows: only those, in the order of the trace.
+    QItemSelectionModel* selection = window.View()->selectionModel();
+    selection->select(window.Model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(window.Model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     window.OnCopy();
-    QCOMPARE(QApplication::clipboard()->text(), lines.mid(0, 2).join(u'\n') + u'\n');
+    QCOMPARE(QApplication::clipboard()->text(), lines[0] + u'\n' + lines[2] + u'\n');
+    // The columns show the parts of a line.
+    QCOMPARE(window.Model()->index(1, CTraceModel::DirectionColumn).data().toString(), QStringLiteral("<"));
+    QCOMPARE(window.Model()->index(1, CTraceModel::MeaningColumn).data().toString(),
+             QStringLiteral("ReadMultiple 5 2 1 status 00 access 00 = 0038"));
+    QCOMPARE(window.Model()->index(1, CTraceModel::BytesColumn).data().toString(),
+             QStringLiteral("02 08 05 00 83 02 01 00 00 38 03 ") +
+                 AdpFrameDecoder::Hex(CADPCOMInterface::BuildFrame(P("0500830201000038")).right(2)));
+    QCOMPARE(window.Model()->headerData(CTraceModel::MeaningColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Meaning"));
 
     const QString path = m_env.Path(QStringLiteral("trace.txt"));
     QVERIFY(window.SaveTo(path));

@@ -1,7 +1,8 @@
 // vxset-screenshots: pictures of the configuration tool's windows for the documentation and for
 // checking the look without a display. Runs the real windows offscreen against the simulator's
 // demo node in this process and saves PNG files of the main window after an upload, the progress
-// window during the upload and the monitor window with the live node (its upper and lower rows).
+// window during the upload, the communication trace of the upload (English and Japanese) and the
+// monitor window with the live node (its upper and lower rows).
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
@@ -11,6 +12,7 @@
 #include "ui/CMonitorListCtrl.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CSlotList.h"
+#include "ui/CTraceWindow.h"
 #include "ui/CVXSETApp.h"
 #include "ui/SETDlg.h"
 
@@ -59,6 +61,26 @@ void When(std::function<bool()> condition, std::function<void()> action, int lim
         }
     });
     timer->start(20);
+}
+
+// The communication trace window with the frames of the upload, in English and in Japanese
+// (trace-en.png, trace-ja.png); the main window's language is put back afterwards.
+int SaveTracePictures(SETDlg& dialog, const QString& folder) {
+    const QString language = dialog.Settings().GetLanguageFile();
+    dialog.ShowTraceWindow();
+    CTraceWindow* window = dialog.TraceWindow();
+    window->resize(1000, 440);
+    int failures = 0;
+    const std::pair<const char*, const char*> languages[] = {{"English.lng", "en"}, {"Japanese.lng", "ja"}};
+    for (const auto& [file, suffix] : languages) {
+        dialog.ChangeLanguage(QString::fromLatin1(file));
+        window->Refresh();
+        QApplication::processEvents();
+        failures += Save(window, folder + QStringLiteral("/trace-%1.png").arg(QLatin1String(suffix))) ? 0 : 1;
+    }
+    dialog.ChangeLanguage(language);
+    window->close();
+    return failures;
 }
 
 } // namespace
@@ -117,6 +139,7 @@ int main(int argc, char** argv) {
         dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
         QTimer::singleShot(200, &dialog, [&] {
             failures += Save(&dialog, folder + QStringLiteral("/main.png")) ? 0 : 1;
+            failures += SaveTracePictures(dialog, folder);
             // 2. The monitor window once it has read the whole node, with the grid of slot 0.
             OnNextModal<CMonitorDialog>([&](CMonitorDialog* monitor) {
                 monitor->resize(1100, 760);

@@ -149,6 +149,8 @@ double MonitorRun(long frames, bool on) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Each figure as soon as it is measured, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int rounds = 1;
     long monitorFrames = 100000;
     for (int k = 1; k < argc; ++k) {
@@ -186,6 +188,9 @@ int main(int argc, char** argv) {
     double elapsedOn = 0;
     double cpuOff = 0;
     double cpuOn = 0;
+    // The best round of each side: on a busy host the least disturbed figure.
+    double bestOff = 0;
+    double bestOn = 0;
     for (int round = 0; round < rounds; ++round) {
         // Off and on in turns, the order changing every round, so that a slow moment of the host
         // does not count against one side only.
@@ -206,11 +211,16 @@ int main(int argc, char** argv) {
             Print(on ? "downl.+tr" : "download", download);
             (on ? elapsedOn : elapsedOff) += upload.elapsed + download.elapsed;
             (on ? cpuOn : cpuOff) += upload.cpu + download.cpu;
+            double& best = on ? bestOn : bestOff;
+            best = best == 0 ? upload.elapsed + download.elapsed
+                             : std::min(best, upload.elapsed + download.elapsed);
         }
     }
     CTraceSink::SetEnabled(false);
-    std::printf("trace on/off: elapsed %.3f s / %.3f s = %.4f; processor time %.3f s / %.3f s\n", elapsedOn,
-                elapsedOff, elapsedOn / elapsedOff, cpuOn, cpuOff);
+    std::printf(
+        "trace on/off: elapsed %.3f s / %.3f s = %.4f (best round %.3f s / %.3f s = %.4f); processor time "
+        "%.3f s / %.3f s\n",
+        elapsedOn, elapsedOff, elapsedOn / elapsedOff, bestOn, bestOff, bestOn / bestOff, cpuOn, cpuOff);
     simulator.Stop();
     if (monitorFrames > 0) {
         const double off = MonitorRun(monitorFrames, false);

@@ -41,7 +41,8 @@ constexpr std::array<CommandInfo, 10> Commands = {{
      "Prints one line per port: the path handed to the port and the name VXSET shows for it.\n"
      "A running vxnode-sim is listed too.\n"
      "JSON: a list of {\"row\", \"path\", \"displayName\"}.\n"},
-    {"upload", "port slots output json trace", "", 0, 0, "upload --port PORT [--slots LIST] -o FILE [--json]",
+    {"upload", "port slots output json trace", "", 0, 0,
+     "upload --port PORT [--slots LIST] -o FILE [--json] [--trace FILE]",
      "Read the node into a configuration file",
      "Reads the cards mounted in the node and their parameters and writes them to FILE.\n"
      "With --slots only the listed slots are read; when FILE exists, its other slots are kept,\n"
@@ -50,7 +51,7 @@ constexpr std::array<CommandInfo, 10> Commands = {{
      "left out. FILE is written only when the whole upload succeeded; Ctrl-C cancels and leaves it\n"
      "untouched.\n"},
     {"download", "port slots dry-run yes trace", "FILE", 1, 1,
-     "download --port PORT FILE [--slots LIST] [--dry-run] [--yes]",
+     "download --port PORT FILE [--slots LIST] [--dry-run] [--yes] [--trace FILE]",
      "Check the node against the file, then write the parameters",
      "First checks that the node carries the configured communication card and, in every selected\n"
      "slot, the configured card with the configured DIP-switch setting; nothing is written when a\n"
@@ -61,7 +62,7 @@ constexpr std::array<CommandInfo, 10> Commands = {{
      "              not support); without it the question is asked on the terminal, and refused\n"
      "              when there is none (exit code 6)\n"
      "Ctrl-C cancels; the card being written leaves its setting mode.\n"},
-    {"compare", "port json trace", "FILE", 1, 1, "compare --port PORT FILE [--json]",
+    {"compare", "port json trace", "FILE", 1, 1, "compare --port PORT FILE [--json] [--trace FILE]",
      "List every slot and parameter where the node and a file differ",
      "Reads the whole node and lists the slots whose card differs from the file and the parameters\n"
      "whose value differs. Exit code 0 when they match, 5 when they differ.\n"
@@ -85,7 +86,7 @@ constexpr std::array<CommandInfo, 10> Commands = {{
      "List the parameter differences between two configuration files",
      "Exit code 0 when the files carry the same cards and values, 5 when they differ.\n"
      "JSON: as for compare, with the sides named \"first\" and \"second\".\n"},
-    {"monitor", "port count json trace", "", 0, 0, "monitor --port PORT [--count N] [--json]",
+    {"monitor", "port count json trace", "", 0, 0, "monitor --port PORT [--count N] [--json] [--trace FILE]",
      "Show the live values of all cards",
      "Scans the node slot by slot and prints one block per scan cycle, until Ctrl-C or, with\n"
      "--count, after N cycles.\n"
@@ -93,7 +94,7 @@ constexpr std::array<CommandInfo, 10> Commands = {{
      "\"name\", \"version\", \"rows\": [{\"label\", \"value\"} or {\"label\", \"bits\", \"first\", "
      "\"count\"}\n"
      "or {\"label\", \"lamps\"}]}]}.\n"},
-    {"loop-test", "port json trace", "on|off", 1, 1, "loop-test --port PORT on|off [--json]",
+    {"loop-test", "port json trace", "on|off", 1, 1, "loop-test --port PORT on|off [--json] [--trace FILE]",
      "Switch the adapter's loop test on or off",
      "Prints the state the adapter reports afterwards (\"on\" or \"off\"); JSON {\"loopTest\": bool}.\n"},
     {"help", "", "COMMAND", 0, 1, "help [COMMAND]", "Show the help of a command", ""},

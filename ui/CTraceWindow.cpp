@@ -15,6 +15,7 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -59,6 +60,7 @@ void CTraceWindow::BuildWindow() {
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_view->font()).height() + 4);
     m_view->horizontalHeader()->setStretchLastSection(true);
+    m_view->installEventFilter(this);
     // Widths that fit a time, a delay of seconds, the direction and most meanings; the bytes take
     // the rest.
     const QFontMetrics metrics(m_view->font());
@@ -136,6 +138,15 @@ void CTraceWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Refresh();
     m_timer.start();
+}
+
+bool CTraceWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_view && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        OnCopy();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CTraceWindow::hideEvent(QHideEvent* event) {

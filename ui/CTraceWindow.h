@@ -56,6 +56,8 @@ protected:
     virtual QString ChooseSaveFile();
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // The copy keys in the table copy the selected rows as lines (not one cell).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildWindow();

@@ -378,9 +378,14 @@ void SETDlg::BuildViewMenu() {
 
 void SETDlg::ApplyViewMenuTexts() {
     CResourceDatabase& texts = GetResourceDatabase();
+    const QString entry = texts.GetMessageText(QStringLiteral("trace.menuentry"));
     m_viewMenu->setTitle(texts.GetMessageText(QStringLiteral("trace.viewmenu")));
-    m_traceAction->setText(texts.GetMessageText(QStringLiteral("trace.menuentry")));
-    m_menuBar->setVisible(true);
+    m_traceAction->setText(entry);
+    // Like the about entry, the trace entry is there when the language names it; the menu bar
+    // shows the menus that have an entry.
+    m_viewMenu->menuAction()->setVisible(!entry.isEmpty());
+    m_helpMenu->menuAction()->setVisible(m_aboutAction->isVisible());
+    m_menuBar->setVisible(!entry.isEmpty() || m_aboutAction->isVisible());
     if (m_traceWindow) {
         m_traceWindow->ApplyTexts();
     }

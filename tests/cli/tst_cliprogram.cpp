@@ -1,5 +1,6 @@
 // The vxset-cli program as scripts run it: help, version, usage errors and exit codes, the choice
-// of language, and the commands on configuration files.
+// of language, the commands on configuration files, and the communication trace (--trace) of a
+// command against the simulated node.
 #include "CliTestSupport.h"
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -20,6 +22,18 @@ struct Result {
     QString out;
     QString err;
 };
+
+// The lines of the communication trace: "hh:mm:ss.zzz +DELTA D [BYTES] | MEANING".
+const QRegularExpression
+    TraceLine(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\+\\d+ ([<>!])((?: [0-9A-F]{2})*) \\| (.+)$"));
+
+QStringList ReadLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -39,6 +53,11 @@ private slots:
     void newScanMapEmptiesSlotsAndSaysSo();
     void uploadAndCompareWithASimulatedNode();
     void ctrlCCancelsTheProgramCleanly();
+    void uploadTracesEveryRecordedFrame();
+    void failuresAppearWithTheirBytes_data();
+    void failuresAppearWithTheirBytes();
+    void traceToTheErrorStream();
+    void traceFileThatCannotBeWritten();
 
 private:
     // Starts vxnode-sim with the demo node; returns its device path (empty on failure).
@@ -378,6 +397,116 @@ void TestCliProgram::ctrlCCancelsTheProgramCleanly() {
     QCOMPARE(cli.exitCode(), 6);
     QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("Cancelled.\n"));
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("interrupted.xml"))));
+}
+
+void TestCliProgram::uploadTracesEveryRecordedFrame() {
+    QProcess simulator;
+    const QString port =
+        StartSimulator(simulator, {QStringLiteral("--record"), Path(QStringLiteral("record.txt"))});
+    QVERIFY2(!port.isEmpty(), qPrintable(QString::fromLocal8Bit(simulator.readAllStandardError())));
+    const Result upload =
+        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("upload"),
+             QStringLiteral("--port"), port, QStringLiteral("-o"), QStringLiteral("demo.xml"),
+             QStringLiteral("--trace"), QStringLiteral("trace.txt")});
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QCOMPARE(upload.code, 0);
+    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err));
+
+    // The record: "description<TAB>bytes" per frame the node received.
+    const QStringList recorded = ReadLines(Path(QStringLiteral("record.txt")));
+    QVERIFY(recorded.size() > 20);
+    QStringList requests;
+    int answers = 0;
+    for (const QString& line : ReadLines(Path(QStringLiteral("trace.txt")))) {
+        const QRegularExpressionMatch match = TraceLine.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        if (match.captured(1) == QLatin1String(">")) {
+            requests << match.captured(3) + u'\t' + match.captured(2).trimmed();
+        } else if (match.captured(1) == QLatin1String("<")) {
+            ++answers;
+        } else {
+            QFAIL(qPrintable(QStringLiteral("failure in a clean upload: ") + line));
+        }
+    }
+    // Both ends describe the same frames in the same words.
+    QCOMPARE(requests, recorded);
+    QCOMPARE(answers, requests.size());
+}
+
+void TestCliProgram::failuresAppearWithTheirBytes_data() {
+    QTest::addColumn<QStringList>("faults");
+    QTest::addColumn<QString>("failure"); // the meaning of the last line, a regular expression
+    QTest::addColumn<int>("bytes");       // bytes shown on it
+    QTest::newRow("silence: time-out")
+        << QStringList{"--silence", "1"} << "timeout after \\d+ ms, 0 bytes received" << 0;
+    QTest::newRow("every byte damaged: no frame") << QStringList{"--flip", "1"} << "wrong start byte" << 2;
+    QTest::newRow("adapter status") << QStringList{"--status", "5"} << "adapter status 0x05" << 0;
+}
+
+void TestCliProgram::failuresAppearWithTheirBytes() {
+    QFETCH(QStringList, faults);
+    QFETCH(QString, failure);
+    QFETCH(int, bytes);
+    QProcess simulator;
+    const QString port = StartSimulator(simulator, faults);
+    QVERIFY(!port.isEmpty());
+    const Result upload =
+        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("upload"),
+             QStringLiteral("--port"), port, QStringLiteral("-o"), QStringLiteral("failed.xml"),
+             QStringLiteral("--trace"), QStringLiteral("failed.txt")});
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QCOMPARE(upload.code, 4);
+    const QStringList lines = ReadLines(Path(QStringLiteral("failed.txt")));
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(TraceLine.match(lines.first()).captured(1) == QLatin1String(">"), qPrintable(lines.first()));
+    const QRegularExpressionMatch last = TraceLine.match(lines.last());
+    QVERIFY2(last.hasMatch() && last.captured(1) == QLatin1String("!"), qPrintable(lines.last()));
+    QVERIFY2(
+        QRegularExpression(QRegularExpression::anchoredPattern(failure)).match(last.captured(3)).hasMatch(),
+        qPrintable(lines.last()));
+    QCOMPARE(last.captured(2).split(u' ', Qt::SkipEmptyParts).size(), bytes);
+}
+
+void TestCliProgram::traceToTheErrorStream() {
+    QProcess simulator;
+    const QString port = StartSimulator(simulator, {});
+    QVERIFY(!port.isEmpty());
+    const Result monitor =
+        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("monitor"),
+             QStringLiteral("--port"), port, QStringLiteral("--count"), QStringLiteral("1"),
+             QStringLiteral("--trace"), QStringLiteral("-")});
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QCOMPARE(monitor.code, 0);
+    QVERIFY(!monitor.out.isEmpty());
+    QVERIFY(!TraceLine.match(monitor.out.section(u'\n', 0, 0)).hasMatch());
+    const QStringList lines = monitor.err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 2);
+    for (const QString& line : lines) {
+        QVERIFY2(TraceLine.match(line).hasMatch(), qPrintable(line));
+    }
+}
+
+void TestCliProgram::traceFileThatCannotBeWritten() {
+    QProcess simulator;
+    const QString port =
+        StartSimulator(simulator, {QStringLiteral("--record"), Path(QStringLiteral("none.txt"))});
+    QVERIFY(!port.isEmpty());
+    const QString target = Path(QStringLiteral("no-such-folder/trace.txt"));
+    const Result upload = Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("upload"),
+                               QStringLiteral("--port"), port, QStringLiteral("-o"),
+                               QStringLiteral("never.xml"), QStringLiteral("--trace"), target});
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QCOMPARE(upload.code, 3);
+    QVERIFY2(upload.err.startsWith(
+                 QStringLiteral("The communication trace cannot be written to %1: ").arg(target)),
+             qPrintable(upload.err));
+    // Nothing went to the node.
+    QVERIFY(ReadLines(Path(QStringLiteral("none.txt"))).isEmpty());
+    QVERIFY(!QFile::exists(Path(QStringLiteral("never.xml"))));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

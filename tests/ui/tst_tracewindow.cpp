@@ -153,7 +153,9 @@ void TestTraceWindow::copyAndSave() {
     QItemSelectionModel* selection = window.View()->selectionModel();
     selection->select(window.Model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     selection->select(window.Model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    window.OnCopy();
+    QApplication::clipboard()->clear();
+    window.View()->setFocus();
+    QTest::keySequence(window.View(), QKeySequence::Copy);
     QCOMPARE(QApplication::clipboard()->text(), lines[0] + u'\n' + lines[2] + u'\n');
     // The columns show the parts of a line.
     QCOMPARE(window.Model()->index(1, CTraceModel::DirectionColumn).data().toString(), QStringLiteral("<"));

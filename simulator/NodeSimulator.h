@@ -46,10 +46,12 @@ struct SimOptions {
 
 // One frame the simulator received.
 struct RecordedFrame {
-    QByteArray raw;      // STX .. CRC as received
-    bool valid = false;  // ETX and CRC right
-    QString description; // AdpFrameDecoder::DescribeRequest: "ReadMultiple 5 2 1", "WriteMultiple 5 1 1
-                         // 0001", "ReadItem 63 9", "Text 63 D1", "Unknown <hex payload>", "Invalid"
+    QByteArray raw;     // STX .. CRC as received
+    bool valid = false; // ETX and CRC right
+    // The request in the words of AdpFrameDecoder::DescribeRequest ("ReadMultiple 5 2 1",
+    // "WriteMultiple 5 1 1 0001", "ReadItem 63 9", "Text 63 D1", "Unknown <hex payload>"), or
+    // "Invalid".
+    QString description;
     std::int64_t atMs = 0; // when the frame was complete, in milliseconds since the simulator was made
     QByteArray answer;     // the bytes sent back, faults included (empty when nothing was sent)
 };

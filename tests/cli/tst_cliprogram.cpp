@@ -64,6 +64,9 @@ private:
     QString StartSimulator(QProcess& simulator, const QStringList& options = {});
     QProcessEnvironment Environment() const;
     Result Run(const QStringList& arguments, const QString& program = QString());
+    // Runs the program in English against a vxnode-sim started with the options for this one call;
+    // the argument "PORT" stands for the simulator's device path. Code -2: no simulator.
+    Result RunOnSimulator(const QStringList& simulatorOptions, QStringList arguments);
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     QString WriteConfiguration(const QString& name, const std::function<void(CCardSlot&)>& change = {});
 
@@ -399,17 +402,25 @@ void TestCliProgram::ctrlCCancelsTheProgramCleanly() {
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("interrupted.xml"))));
 }
 
-void TestCliProgram::uploadTracesEveryRecordedFrame() {
+Result TestCliProgram::RunOnSimulator(const QStringList& simulatorOptions, QStringList arguments) {
     QProcess simulator;
-    const QString port =
-        StartSimulator(simulator, {QStringLiteral("--record"), Path(QStringLiteral("record.txt"))});
-    QVERIFY2(!port.isEmpty(), qPrintable(QString::fromLocal8Bit(simulator.readAllStandardError())));
-    const Result upload =
-        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("upload"),
-             QStringLiteral("--port"), port, QStringLiteral("-o"), QStringLiteral("demo.xml"),
-             QStringLiteral("--trace"), QStringLiteral("trace.txt")});
+    const QString port = StartSimulator(simulator, simulatorOptions);
+    if (port.isEmpty()) {
+        Result failed;
+        failed.code = -2;
+        return failed;
+    }
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^PORT$")), port);
+    const Result result = Run(QStringList{QStringLiteral("--lang"), QStringLiteral("English")} + arguments);
     simulator.terminate();
     simulator.waitForFinished(5000);
+    return result;
+}
+
+void TestCliProgram::uploadTracesEveryRecordedFrame() {
+    const Result upload =
+        RunOnSimulator({"--record", Path(QStringLiteral("record.txt"))},
+                       {"upload", "--port", "PORT", "-o", "demo.xml", "--trace", "trace.txt"});
     QCOMPARE(upload.code, 0);
     QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err));
 
@@ -448,15 +459,8 @@ void TestCliProgram::failuresAppearWithTheirBytes() {
     QFETCH(QStringList, faults);
     QFETCH(QString, failure);
     QFETCH(int, bytes);
-    QProcess simulator;
-    const QString port = StartSimulator(simulator, faults);
-    QVERIFY(!port.isEmpty());
     const Result upload =
-        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("upload"),
-             QStringLiteral("--port"), port, QStringLiteral("-o"), QStringLiteral("failed.xml"),
-             QStringLiteral("--trace"), QStringLiteral("failed.txt")});
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+        RunOnSimulator(faults, {"upload", "--port", "PORT", "-o", "failed.xml", "--trace", "failed.txt"});
     QCOMPARE(upload.code, 4);
     const QStringList lines = ReadLines(Path(QStringLiteral("failed.txt")));
     QVERIFY(lines.size() >= 2);
@@ -470,15 +474,7 @@ void TestCliProgram::failuresAppearWithTheirBytes() {
 }
 
 void TestCliProgram::traceToTheErrorStream() {
-    QProcess simulator;
-    const QString port = StartSimulator(simulator, {});
-    QVERIFY(!port.isEmpty());
-    const Result monitor =
-        Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("monitor"),
-             QStringLiteral("--port"), port, QStringLiteral("--count"), QStringLiteral("1"),
-             QStringLiteral("--trace"), QStringLiteral("-")});
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+    const Result monitor = RunOnSimulator({}, {"monitor", "--port", "PORT", "--count", "1", "--trace", "-"});
     QCOMPARE(monitor.code, 0);
     QVERIFY(!monitor.out.isEmpty());
     QVERIFY(!TraceLine.match(monitor.out.section(u'\n', 0, 0)).hasMatch());
@@ -490,16 +486,9 @@ void TestCliProgram::traceToTheErrorStream() {
 }
 
 void TestCliProgram::traceFileThatCannotBeWritten() {
-    QProcess simulator;
-    const QString port =
-        StartSimulator(simulator, {QStringLiteral("--record"), Path(QStringLiteral("none.txt"))});
-    QVERIFY(!port.isEmpty());
     const QString target = Path(QStringLiteral("no-such-folder/trace.txt"));
-    const Result upload = Run({QStringLiteral("--lang"), QStringLiteral("English"), QStringLiteral("upload"),
-                               QStringLiteral("--port"), port, QStringLiteral("-o"),
-                               QStringLiteral("never.xml"), QStringLiteral("--trace"), target});
-    simulator.terminate();
-    simulator.waitForFinished(5000);
+    const Result upload = RunOnSimulator({"--record", Path(QStringLiteral("none.txt"))},
+                                         {"upload", "--port", "PORT", "-o", "never.xml", "--trace", target});
     QCOMPARE(upload.code, 3);
     QVERIFY2(upload.err.startsWith(
                  QStringLiteral("The communication trace cannot be written to %1: ").arg(target)),

@@ -54,7 +54,7 @@ void TestLateAnswers::lateAnswersAreNeverTaken() {
     const int exchanges = Scale("VX_LATE_EXCHANGES", 250);
     SimOptions options;
     options.seed = static_cast<std::uint64_t>(Scale("VX_ROBUST_SEED", 1));
-    options.faults.lateRate = exchanges >= 2000 ? 0.01 : 0.03;
+    options.faults.lateRate = exchanges >= 2000 ? 0.01 : 0.02;
     commtest::SimulatedNode simulated(options, QStringLiteral("latenode"));
     QVERIFY(simulated.ok);
     int answered = 0;

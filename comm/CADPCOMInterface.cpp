@@ -154,8 +154,8 @@ void CADPCOMInterface::SettleLine() {
     QElapsedTimer clock;
     clock.start();
     char sink[64];
-    // A line that keeps chattering is left after one more answer time-out.
-    // The first read ends with the first byte; the later ones end when the line has been quiet.
+    // The first read ends with the first byte, the later ones when the line has been quiet; a line
+    // that keeps chattering is left after one more answer time-out.
     int count = 1;
     while (clock.elapsed() < static_cast<qint64>(LateAnswerWaitMs + AnswerTimeoutMs)) {
         serial.SetReadTimeout(wait);

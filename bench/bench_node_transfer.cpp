@@ -11,8 +11,15 @@
 // goes through the trace, with the link's far end in this process so that it runs at the speed of
 // the host: it prints the lines the sink keeps, the lines it dropped and its memory, the largest
 // seen during the run, against its bound of 10000 lines.
+//
+// A card's download reads the firmware version once; it used to read it again for every row it
+// writes. "download, version read per row" is the same download plus, on the same line in the
+// same run, the reads of the version that the per-row reading made on top: what the download cost
+// before.
+#include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
 #include "comm/AdpFrameDecoder.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CTraceSink.h"
 #include "foundation/CResourceManager.h"
@@ -31,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -66,9 +74,39 @@ Figures Measure(NodeSimulator& simulator, const PortSettings& settings, Transfer
     return figures;
 }
 
+Figures& operator+=(Figures& sum, const Figures& more) {
+    sum.elapsed += more.elapsed;
+    sum.wire += more.wire;
+    sum.answers += more.answers;
+    sum.frames += more.frames;
+    return sum;
+}
+
+// The reads of the firmware version that reading it for every written row makes on top of reading
+// it once per card: per card downloaded (its setting mode was entered), one fewer than the rows
+// the download takes.
+std::vector<int> RedundantVersionReads(const CCardSlot& node, const QStringList& downloadFrames) {
+    std::vector<int> reads;
+    for (int slot = Adp::FirstIoAddress; slot <= Adp::LastIoAddress; ++slot) {
+        const CardRef card = node.GetCard(slot);
+        if (!card || !downloadFrames.contains(QStringLiteral("WriteMultiple %1 1 1 0001").arg(slot))) {
+            continue;
+        }
+        int taken = 0;
+        for (int index = 0; index < card->GetDescriptorCount(); ++index) {
+            const ParameterDescriptor& row = card->GetDescriptor(index);
+            taken += row.IsValueRow() && !row.HasFlag(LiveOnly) ? 1 : 0;
+        }
+        for (int k = 1; k < taken; ++k) {
+            reads.push_back(slot);
+        }
+    }
+    return reads;
+}
+
 void Print(const char* what, const Figures& f) {
     std::printf(
-        "%-9s %5d frames  elapsed %7.3f s  wire %7.3f s (answers only %7.3f s)  host overhead %+6.1f %% of "
+        "%-41s %5d frames  elapsed %7.3f s  wire %7.3f s (answers only %7.3f s)  host overhead %+6.1f %% of "
         "wire, %+6.1f %% of answers\n",
         what, f.frames, f.elapsed, f.wire, f.answers, 100.0 * (f.elapsed - f.wire) / f.wire,
         100.0 * (f.elapsed - f.answers) / f.answers);
@@ -209,6 +247,21 @@ int main(int argc, char** argv) {
                 uploaded.DownloadNode(link, counter, all);
             });
             Print(on ? "downl.+tr" : "download", download);
+            if (!on) {
+                const std::vector<int> redundant =
+                    RedundantVersionReads(uploaded, simulator.FrameDescriptions());
+                Figures before = download;
+                before += Measure(simulator, settings, [&](CADPCOMInterface& link) {
+                    for (const int slot : redundant) {
+                        link.ReadMultiple(slot, Adp::FirmwareVersionRegister, 1);
+                    }
+                });
+                Print("download, version read per row (before)", before);
+                std::printf("download: %d frames (goal at most 475), elapsed %.3f x the wire time of its "
+                            "answers (goal at most 1.05); before: %d frames, %.3f x\n",
+                            download.frames, download.elapsed / download.answers, before.frames,
+                            before.elapsed / before.answers);
+            }
             (on ? elapsedOn : elapsedOff) += upload.elapsed + download.elapsed;
             (on ? cpuOn : cpuOff) += upload.cpu + download.cpu;
             double& best = on ? bestOn : bestOff;

@@ -165,14 +165,13 @@ QString CCardInterface::GetUnitText(int index) const {
     return CommonUnitText(GetDescriptor(index).unitCode, index);
 }
 
+QString CCardInterface::HexUnitText(int unitCode, std::uint32_t value) {
+    return QStringLiteral("0x%1").arg(value, unitCode == 8 ? 8 : 4, 16, QLatin1Char('0'));
+}
+
 QString CCardInterface::CommonUnitText(int unitCode, int index) const {
     if (unitCode == 8 || unitCode == 9) {
-        if (!IsValidIndex(index)) {
-            return {};
-        }
-        const std::uint32_t value = GetValue(index);
-        return unitCode == 8 ? QStringLiteral("0x%1").arg(value, 8, 16, QLatin1Char('0'))
-                             : QStringLiteral("0x%1").arg(value, 4, 16, QLatin1Char('0'));
+        return IsValidIndex(index) ? HexUnitText(unitCode, GetValue(index)) : QString();
     }
     if (unitCode < 0 || unitCode >= 20 || UnitKeys[unitCode] == nullptr) {
         return {};
@@ -248,6 +247,7 @@ QString CCardInterface::FormatValue(int index, std::int64_t value) const {
     case ParameterType::Item16:
         return FormatNumber(value, row.isSigned != 0, GetDecimals(index), row.radix, NumberWidth::Bits16);
     case ParameterType::Item32:
+        return FormatNumber(value, row.isSigned != 0, GetDecimals(index), row.radix, NumberWidth::Item32);
     case ParameterType::Number32:
         return FormatNumber(value, row.isSigned != 0, GetDecimals(index), row.radix, NumberWidth::Bits32);
     case ParameterType::IpAddress: {
@@ -326,7 +326,14 @@ QString CCardInterface::GetMonitorUnitText(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(m_monitorRows.size()) || column < 0 || column > 2) {
         return {};
     }
-    const QString unit = CommonUnitText(m_monitorRows[static_cast<size_t>(row)].unitCodes[column], -1);
+    const MonitorRowDescriptor& descriptor = m_monitorRows[static_cast<size_t>(row)];
+    const int unitCode = descriptor.unitCodes[column];
+    const int address = descriptor.valueAddresses[column];
+    // Codes 8 and 9 show the column's own live value: 32 bits from its word and the next one, or
+    // its word.
+    const QString unit = unitCode == 8   ? HexUnitText(unitCode, GetRegister32(address))
+                         : unitCode == 9 ? HexUnitText(unitCode, m_image.Word(address))
+                                         : CommonUnitText(unitCode, -1);
     return unit.isEmpty() ? QString() : QStringLiteral(" (") + unit + u')';
 }
 

@@ -120,6 +120,8 @@ public:
     static bool VersionAtLeast(const QString& a, const QString& b);
     // Unit text of a unit code of the common table (codes 8 and 9 show the row's value in hex).
     QString CommonUnitText(int unitCode, int index) const;
+    // A value in hexadecimal as unit codes 8 ("0x%08x") and 9 ("0x%04x") show it.
+    static QString HexUnitText(int unitCode, std::uint32_t value);
 
     // Closing write of a download: leaves setting mode.
     void LeaveSettingMode(int slot, CADPCOMInterface& link);

@@ -2,6 +2,7 @@
 // download (full, or only the changed values for the live monitor), framed by setting mode.
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/FormatNumber.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CGICommandParser.h"
 #include "foundation/CPrivateException.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -145,6 +147,7 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
             const std::uint16_t on = 1;
             link.WriteMultiple(slot, 1, 1, &on);
         }
+        std::optional<int> firmware;
         for (int index = 0; index < GetDescriptorCount(); ++index) {
             const ParameterDescriptor& row = GetDescriptor(index);
             // Group rows carry nothing to write.
@@ -156,16 +159,17 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
                     : row.HasFlag(LiveOnly)) {
                 continue;
             }
-            int firmware = 0;
-            if (slot != CommunicationSlot) {
+            // The firmware version cannot change within one download: it is read at the first row
+            // that is taken and serves every later row.
+            if (!firmware && slot != CommunicationSlot) {
                 std::uint16_t version = 0;
-                link.ReadMultiple(slot, 90, 1, &version);
+                link.ReadMultiple(slot, Adp::FirmwareVersionRegister, 1, &version);
                 firmware = version;
             }
             if (m_image.Word(0) != 1 && (row.HasFlag(DipGoverned) || row.address == 0)) {
                 continue;
             }
-            if (!IsWritable(index, firmware)) {
+            if (!IsWritable(index, firmware.value_or(0))) {
                 continue;
             }
             const int unit = slot + row.address / UnitSize;
@@ -184,7 +188,7 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
                 link.WriteItem(slot, row.address,
                                QStringLiteral("D") +
                                    FormatNumber(value, row.isSigned != 0, GetDecimals(index), row.radix,
-                                                wide ? NumberWidth::Bits32 : NumberWidth::Bits16));
+                                                wide ? NumberWidth::Item32 : NumberWidth::Bits16));
             }
             m_image.SetModified(row.address, false);
         }

@@ -26,11 +26,10 @@ QString FormatNumber(std::int64_t value, bool isSigned, int decimals, int radix,
         return QString::number(v);
     }
     if (radix == 16) {
-        const int digits = width == NumberWidth::Bits32 ? 8 : 4;
-        const std::uint64_t bits = width == NumberWidth::Bits32
-                                       ? static_cast<std::uint32_t>(v)
-                                       : static_cast<std::uint64_t>(static_cast<std::uint32_t>(v));
-        return QStringLiteral("%1").arg(bits, digits, 16, QLatin1Char('0')).toUpper();
+        const int digits = width == NumberWidth::Item32 ? 8 : 4;
+        return QStringLiteral("%1")
+            .arg(static_cast<std::uint32_t>(v), digits, 16, QLatin1Char('0'))
+            .toUpper();
     }
     return {};
 }

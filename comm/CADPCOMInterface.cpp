@@ -3,6 +3,7 @@
 #include "comm/CModbusCRC.h"
 #include "foundation/CPrivateException.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 #include <exception>
 
@@ -133,12 +134,51 @@ QByteArray CADPCOMInterface::TextCommandRequest(int address, const QString& text
 
 void CADPCOMInterface::SendFrame(const QByteArray& payload) {
     ThrowIfCancelled();
+    if (lineState != LineState::Settled) {
+        SettleLine();
+        ThrowIfCancelled();
+    }
     const QByteArray frame = BuildFrame(payload);
     answerHeard = false;
     trace.BeforePurge(serial);
     serial.Purge(CSerialIO::PurgeAll);
+    // Until its answer is taken, the line may still bring it.
+    lineState = LineState::AnswerMissing;
     trace.Request(frame);
     serial.Write(frame.constData(), static_cast<int>(frame.size()));
+}
+
+void CADPCOMInterface::SettleLine() {
+    // The node answers one request at a time: an answer that missed its time-out still comes, and
+    // would arrive while the next request waits, looking like its answer (an item answer does not
+    // even name its item). So the link waits for it first and throws it away, and with it any bytes
+    // that follow a refused answer. A closing write also waits: a cancel earlier than it must not
+    // cut this wait short.
+    if (closingWrite.load()) {
+        serial.Purge(CSerialIO::PurgeTxAbort | CSerialIO::PurgeRxAbort);
+    }
+    std::uint32_t wait = lineState == LineState::AnswerMissing ? LateAnswerWaitMs : LineQuietMs;
+    QElapsedTimer clock;
+    clock.start();
+    char sink[64];
+    // The first read ends with the first byte, the later ones when the line has been quiet; a line
+    // that keeps chattering is left after one more answer time-out.
+    int count = 1;
+    QByteArray discarded;
+    while (clock.elapsed() < static_cast<qint64>(LateAnswerWaitMs + AnswerTimeoutMs)) {
+        serial.SetReadTimeout(wait);
+        const int got = serial.Read(sink, count);
+        if (got > 0) {
+            discarded.append(sink, got);
+        }
+        if (got == 0 || (cancelRequested.load() && !closingWrite.load())) {
+            break;
+        }
+        wait = LineQuietMs;
+        count = static_cast<int>(sizeof sink);
+    }
+    trace.Discarded(discarded);
+    lineState = LineState::Settled;
 }
 
 QByteArray CADPCOMInterface::ReceiveFrame() {
@@ -163,6 +203,8 @@ QByteArray CADPCOMInterface::ReceiveFrame() {
         trace.ShortAnswer(QByteArray(header, 2) + block.left(std::max(blockBytes, 0)), IsCancelActive());
         ThrowKey("adpcom.timeout");
     }
+    // The answer came whole: whatever is wrong with it, nothing more of it is owed.
+    lineState = LineState::AnswerRefused;
     if (block.at(length) != Etx) {
         trace.BadFrame(QByteArray(header, 2) + block, QStringLiteral("wrong end byte"));
         ThrowKey("adpcom.invres");
@@ -239,6 +281,7 @@ void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, s
             destination[k] =
                 static_cast<std::uint16_t>(Byte(answer, 6 + 2 * k) * 256 + Byte(answer, 7 + 2 * k));
         }
+        lineState = LineState::Settled;
     } catch (const CPrivateException& e) {
         Fail("ReadMultiple", address, firstRegister, count, e.message());
     } catch (const std::exception& e) {
@@ -269,6 +312,7 @@ void CADPCOMInterface::WriteMultiple(int address, int firstRegister, int count, 
         if (Byte(answer, 5) != 0) {
             ThrowKey("adpcom.adpfail");
         }
+        lineState = LineState::Settled;
     } catch (const CPrivateException& e) {
         Fail("WriteMultiple", address, firstRegister, count, e.message());
     } catch (const std::exception& e) {
@@ -288,6 +332,7 @@ QString CADPCOMInterface::TextExchange(int address, const QByteArray& request) {
         ThrowKey("adpcom.invres");
     }
     CheckAnswerHeader(address, answer, true);
+    lineState = LineState::Settled;
     return AnswerText(answer);
 }
 

@@ -24,6 +24,11 @@ public:
     static constexpr int AdapterAddress = 64;
     // Read time-out of every answer read.
     static constexpr std::uint32_t AnswerTimeoutMs = 1000;
+    // After a request whose answer did not come in time, how long the link listens for that answer
+    // arriving late before it sends the next request; and the quiet time after the last byte that
+    // ends the listening (also after an answer that came whole but was refused).
+    static constexpr std::uint32_t LateAnswerWaitMs = 500;
+    static constexpr std::uint32_t LineQuietMs = 30;
 
     // Loads the port settings from the profile.
     CADPCOMInterface();
@@ -86,6 +91,9 @@ private:
     void CheckAnswerHeader(int address, const QByteArray& answer, bool text) const;
     QString AnswerText(const QByteArray& answer) const;
     QString TextExchange(int address, const QByteArray& request);
+    // Listens for the rest of an earlier exchange (a late or refused answer) and throws it away,
+    // so that it is never taken for the answer of the next request.
+    void SettleLine();
     [[noreturn]] void ThrowKey(const char* key) const;
     [[noreturn]] void Fail(const char* operation, int address, int number, int count,
                            const QString& inner) const;
@@ -100,4 +108,8 @@ private:
     bool answerHeard = false;
     // What this link tells the communication trace.
     CLinkTrace trace;
+    // What the line may still carry of the last exchange: nothing (its answer was taken), the rest
+    // of an answer that came whole but was refused, or an answer that did not come in time.
+    enum class LineState { Settled, AnswerRefused, AnswerMissing };
+    LineState lineState = LineState::Settled;
 };

@@ -20,6 +20,14 @@ public:
             TracePurge(serial);
         }
     }
+    // Bytes of an earlier exchange's late or refused answer that the link waited for and threw away
+    // before a request.
+    void Discarded(const QByteArray& bytes) {
+        if (CTraceSink::IsOn() && !bytes.isEmpty()) {
+            CTraceSink::Instance().AddOutcome(QStringLiteral("discarded %1 late bytes").arg(bytes.size()),
+                                              bytes);
+        }
+    }
     void Request(const QByteArray& frame) {
         if (CTraceSink::IsOn()) {
             TraceRequest(frame);

@@ -2,15 +2,18 @@
 
 #include <QLocale>
 #include <QSettings>
+#include <limits>
 
 namespace {
 const QString Company = QStringLiteral("NORVEL");
 const QString LanguageKey = QStringLiteral("Settings/DisplayLanguage");
 const QString SpecialUserKey = QStringLiteral("Settings/SpecialUser");
 
-// Reads "SpecialUser" as the registry would hand over its 4-byte buffer: a number is taken as it
-// is when it fits 32 bits; raw bytes are read little-endian, a shorter value filling the low bytes;
-// anything longer than 4 bytes, negative, too large or not a number gives 0.
+// Reads "SpecialUser" as the registry would hand over its 4-byte buffer: an unsigned 32-bit mask.
+// A number is taken as its 32 bits whether the settings layer gives it back signed (a 4-byte value
+// with bit 31 set comes back negative) or unsigned; raw bytes are read little-endian, a shorter
+// value filling the low bytes. Anything longer than 4 bytes, outside the 32-bit range or not a
+// number gives 0.
 std::uint32_t ReadSpecialUser(const QVariant& value) {
     if (!value.isValid()) {
         return 0;
@@ -26,15 +29,17 @@ std::uint32_t ReadSpecialUser(const QVariant& value) {
         }
         return result;
     }
-    QString text = value.toString().trimmed();
+    const QString text = value.toString().trimmed();
     bool ok = false;
-    qulonglong number = 0;
+    qlonglong number = 0;
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        number = text.mid(2).toULongLong(&ok, 16);
+        const qulonglong hex = text.mid(2).toULongLong(&ok, 16);
+        ok = ok && hex <= 0xFFFFFFFFull;
+        number = static_cast<qlonglong>(hex);
     } else {
-        number = text.toULongLong(&ok, 10);
+        number = text.toLongLong(&ok, 10);
     }
-    if (!ok || number > 0xFFFFFFFFull) {
+    if (!ok || number < std::numeric_limits<std::int32_t>::min() || number > 0xFFFFFFFFll) {
         return 0;
     }
     return static_cast<std::uint32_t>(number);

@@ -69,7 +69,9 @@ QFont LauncherFont(int pointSize) {
 QPushButton* Button(QWidget* parent, int id, const QString& text) {
     auto* button = new QPushButton(text, parent);
     button->setProperty(CResourceDatabase::ControlIdProperty, id);
-    button->setAutoDefault(false);
+    // Enter presses the push button that has the keyboard focus; only when none has it does Enter
+    // reach the default button (Start).
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -406,11 +408,9 @@ void CTOOLDECKDlg::OnToolEnded() {
 }
 
 void CTOOLDECKDlg::OpenFieldbusDefinition() {
+    // The language file names the path below the launcher's folder with either separator; without
+    // a path the launcher's folder itself is opened.
     QString relative = GetResourceDatabase().GetMessageText(QStringLiteral("FIELDBUS_DEFINITION"));
-    if (relative.isEmpty()) {
-        return;
-    }
-    // The language file names the path below the launcher's folder with either separator.
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
     OpenDocument(QDir::cleanPath(GetModuleDirectory() + QLatin1Char('/') + relative));
 }

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <chrono>
 #include <unistd.h>
 
@@ -174,6 +175,7 @@ void NodeSimulator::ProcessFrame(const QByteArray& frame, const std::atomic<bool
 }
 
 void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& stop) {
+    const auto received = std::chrono::steady_clock::now();
     RecordedFrame record;
     record.raw = frame;
     record.atMs = NowMs() - m_startMs;
@@ -190,10 +192,16 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
     std::vector<int> delays;
     bool pace = false;
     int answerDelay = 0;
+    int lateMs = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         pace = m_options.pace;
         answerDelay = m_options.answerDelayMs;
+        const SimFaults& faults = m_options.faults;
+        if (faults.lateRate > 0 && Draw() < faults.lateRate) {
+            lateMs = std::uniform_int_distribution<int>(
+                faults.lateMinMs, std::max(faults.lateMinMs, faults.lateMaxMs))(m_random);
+        }
         std::optional<QByteArray> raw;
         if (m_override) {
             raw = m_override(payload);
@@ -240,9 +248,12 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
             }
         }
     }
-    KeepAnswer(toSend);
+    KeepAnswer(toSend, lateMs > 0);
     if (answerDelay > 0) {
         SleepInterruptible(std::chrono::steady_clock::now() + std::chrono::milliseconds(answerDelay), stop);
+    }
+    if (lateMs > 0) {
+        SleepInterruptible(received + std::chrono::milliseconds(lateMs), stop);
     }
     Transmit(toSend, delays, pace, stop);
 }
@@ -328,10 +339,11 @@ void NodeSimulator::Record(const RecordedFrame& frame) {
     }
 }
 
-void NodeSimulator::KeepAnswer(const QByteArray& bytes) {
+void NodeSimulator::KeepAnswer(const QByteArray& bytes, bool late) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_frames.empty()) {
         m_frames.back().answer = bytes;
+        m_frames.back().late = late;
     }
 }
 

@@ -31,6 +31,12 @@ struct SimFaults {
     double statusRate = 1.0;
     int accessStatus = -1;  // >= 0: register answers carry this access status
     double silenceRate = 0; // per request: no answer at all
+    // Per answer: the whole answer is held back until a seeded time of lateMinMs..lateMaxMs after
+    // its request, past the tool's answer time-out. The node answers one request at a time, so a
+    // request that comes meanwhile is answered after the late answer.
+    double lateRate = 0;
+    int lateMinMs = 1050;
+    int lateMaxMs = 1300;
 };
 
 struct SimOptions {
@@ -54,6 +60,7 @@ struct RecordedFrame {
     QString description;
     std::int64_t atMs = 0; // when the frame was complete, in milliseconds since the simulator was made
     QByteArray answer;     // the bytes sent back, faults included (empty when nothing was sent)
+    bool late = false;     // the answer was held back past the tool's time-out (SimFaults::lateRate)
 };
 
 // The simulated ADP adapter with its node on a pseudo-terminal: reads request frames, answers them
@@ -117,7 +124,7 @@ private:
                   const std::atomic<bool>& stop);
     void Record(const RecordedFrame& frame);
     // Adds the bytes sent back to the frame recorded last.
-    void KeepAnswer(const QByteArray& bytes);
+    void KeepAnswer(const QByteArray& bytes, bool late);
     bool CreateLink();
     void RemoveLink();
     double Draw();

@@ -221,11 +221,14 @@ void CMonitorDialog::RequestWriteBack() {
     CardRef snapshot = CMonitorListCtrl::CopyOfCard(*m_gridCard, m_gridSlot == SlotOrder::CommunicationSlot);
     m_writtenCard = m_gridCard;
     m_writtenMarks.clear();
+    m_handedWords.assign(static_cast<std::size_t>(RegisterImage::Size), 0);
     for (int address = 0; address < RegisterImage::Size; ++address) {
         if (m_gridCard->IsModified(address)) {
             m_writtenMarks.emplace_back(address, m_gridCard->GetRegister(address));
         }
+        m_handedWords[static_cast<std::size_t>(address)] = m_gridCard->GetRegister(address);
     }
+    m_writtenSnapshot = snapshot;
     m_thread->RequestWrite(m_gridSlot, std::move(snapshot));
 }
 
@@ -237,9 +240,26 @@ void CMonitorDialog::SettleWriteBack(bool failed) {
                 m_gridCard->SetModified(address, false);
             }
         }
+        // Words the write-back read back from the card reach the grid's card, unless the user
+        // changed them meanwhile (those are written at the next write-back).
+        bool readBack = false;
+        for (int address = 0; m_writtenSnapshot && address < RegisterImage::Size; ++address) {
+            const std::uint16_t handed = m_handedWords[static_cast<std::size_t>(address)];
+            const std::uint16_t read = m_writtenSnapshot->GetRegister(address);
+            if (read != handed && m_gridCard->GetRegister(address) == handed &&
+                !m_gridCard->IsModified(address)) {
+                m_gridCard->SetRegister(address, read);
+                readBack = true;
+            }
+        }
+        if (readBack) {
+            m_grid->Refresh(false);
+        }
     }
     m_writtenCard.reset();
     m_writtenMarks.clear();
+    m_writtenSnapshot.reset();
+    m_handedWords.clear();
 }
 
 void CMonitorDialog::OnListSelectionChanged() {

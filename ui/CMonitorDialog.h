@@ -89,6 +89,10 @@ private:
     // marks are cleared only for values that were written and not changed again meanwhile.
     CardRef m_writtenCard;
     std::vector<std::pair<int, std::uint16_t>> m_writtenMarks;
+    // The copy the thread writes and its words as handed over: a word that differs after the
+    // write-back was read back from the card (a power meter's reset word).
+    CardRef m_writtenSnapshot;
+    std::vector<std::uint16_t> m_handedWords;
 
     // Layout: the list keeps its margins, the grid and the box their distance from the bottom.
     QRect m_listRect;

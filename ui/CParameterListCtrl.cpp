@@ -555,8 +555,9 @@ void CParameterListCtrl::PlaceSpin() {
     if (m_spin == nullptr) {
         return;
     }
+    // Only the grid that has the focus shows the spin, also when the monitor refreshes it.
     const int row = SelectedRow();
-    if (row < 0 || !m_card) {
+    if (row < 0 || !m_card || !hasFocus()) {
         m_spin->hide();
         return;
     }

@@ -12,23 +12,23 @@ namespace TestCardTable {
 
 enum Row {
     Grp,
-    Lst,   // List 20, DIP-governed
-    N32,   // Number32 21/22, default 10000, 2 decimals, unit A
-    N16,   // Number16 23, -32000..32000, unit mA, spin control
-    N16X,  // Number16Extended 24, 1 decimal
-    I32,   // Item32 25/125, hexadecimal, unit "0x%08x"
-    I16,   // Item16 26, 0..1000, 1 decimal, unit s
-    Ip,    // IpAddress 27/127
-    Slots, // SlotSet 28/128, all slots by default
-    B4,    // Bits4 29
-    B8,    // Bits8 30
-    B16,   // Bits16 31
-    B32,   // Bits32 32/33
-    Live,  // Number16 34, live only, unit "0x%04x"
-    Cut,   // Number16 35, 0..50, 1 decimal, unit %
-    Hex,   // Number16 36, hexadecimal, unsigned
-    Newer, // Number16 37, kept in files from version 1.20 on
-    Special,  // Number16 38, 0..100; the model allows only 0 or 20..90
+    Lst,     // List 20, DIP-governed
+    N32,     // Number32 21/22, default 10000, 2 decimals, unit A
+    N16,     // Number16 23, -32000..32000, unit mA, spin control
+    N16X,    // Number16Extended 24, 1 decimal
+    I32,     // Item32 25/125, hexadecimal, unit "0x%08x"
+    I16,     // Item16 26, 0..1000, 1 decimal, unit s
+    Ip,      // IpAddress 27/127
+    Slots,   // SlotSet 28/128, all slots by default
+    B4,      // Bits4 29
+    B8,      // Bits8 30
+    B16,     // Bits16 31
+    B32,     // Bits32 32/33
+    Live,    // Number16 34, live only, unit "0x%04x"
+    Cut,     // Number16 35, 0..50, 1 decimal, unit %
+    Hex,     // Number16 36, hexadecimal, unsigned
+    Newer,   // Number16 37, kept in files from version 1.20 on
+    Special, // Number16 38, 0..100; the model allows only 0 or 20..90
     Common,
     Dipsw, // List 0
     Dup1,  // two rows on register 40: the later default wins
@@ -169,7 +169,8 @@ enum MonitorRow {
     MonScaled32,
     MonLamps,
     MonUnsigned16,
-    MonEmpty
+    MonEmpty,
+    MonHexUnits
 };
 
 inline constexpr MonitorRowDescriptor MonitorRows[] = {
@@ -195,6 +196,7 @@ inline constexpr MonitorRowDescriptor MonitorRows[] = {
      .lampKeys = {{"lampon", "lampoff"}, {"alarm", "normal"}, {"lampon", "lampoff"}}},
     {.kind = MonitorRowKind::Unsigned16, .labelKey = "mon7", .valueAddresses = {54, 55, 56}},
     {.kind = MonitorRowKind::Empty, .valueAddresses = {57, 0, 0}},
+    {.kind = MonitorRowKind::Scaled16, .valueAddresses = {58, 60, 0}, .unitCodes = {8, 9, -1}},
 };
 
 } // namespace TestCardTable

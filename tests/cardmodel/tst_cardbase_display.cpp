@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(NumberWidth)
+
 using namespace TestCardTable;
 
 class TestCardBaseDisplay : public QObject {
@@ -29,23 +31,39 @@ void TestCardBaseDisplay::formatNumber_data() {
     QTest::addColumn<bool>("isSigned");
     QTest::addColumn<int>("decimals");
     QTest::addColumn<int>("radix");
-    QTest::addColumn<bool>("wide");
+    QTest::addColumn<NumberWidth>("width");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("negative, 2 decimals") << qint64(-123) << true << 2 << 10 << false << "-1.23";
-    QTest::newRow("small fraction is zero-padded") << qint64(5) << false << 3 << 10 << false << "0.005";
-    QTest::newRow("negative below one") << qint64(-5) << true << 1 << 10 << false << "-0.5";
-    QTest::newRow("unsigned 16-bit uses the low word") << qint64(-1) << false << 0 << 10 << false << "65535";
-    QTest::newRow("unsigned 16-bit drops high bits") << qint64(0x10005) << false << 0 << 10 << false << "5";
-    QTest::newRow("unsigned 16-bit with decimals") << qint64(-1) << false << 2 << 10 << false << "655.35";
-    QTest::newRow("unsigned 32-bit") << qint64(-1) << false << 0 << 10 << true << "4294967295";
-    QTest::newRow("signed 16-bit keeps the sign") << qint64(-1) << true << 0 << 10 << false << "-1";
-    QTest::newRow("signed smallest 32-bit") << qint64(INT32_MIN) << true << 2 << 10 << true << "-21474836.48";
-    QTest::newRow("hex 16-bit, four digits") << qint64(0x1F) << false << 0 << 16 << false << "001F";
-    QTest::newRow("hex 32-bit, eight digits") << qint64(0x1F) << false << 0 << 16 << true << "0000001F";
-    QTest::newRow("hex all ones") << qint64(-1) << false << 0 << 16 << true << "FFFFFFFF";
-    QTest::newRow("decimals win over hex") << qint64(255) << false << 1 << 16 << false << "25.5";
-    QTest::newRow("other radix gives nothing") << qint64(42) << true << 0 << 8 << false << "";
+    QTest::newRow("negative, 2 decimals")
+        << qint64(-123) << true << 2 << 10 << NumberWidth::Bits16 << "-1.23";
+    QTest::newRow("small fraction is zero-padded")
+        << qint64(5) << false << 3 << 10 << NumberWidth::Bits16 << "0.005";
+    QTest::newRow("negative below one") << qint64(-5) << true << 1 << 10 << NumberWidth::Bits16 << "-0.5";
+    QTest::newRow("unsigned 16-bit uses the low word")
+        << qint64(-1) << false << 0 << 10 << NumberWidth::Bits16 << "65535";
+    QTest::newRow("unsigned 16-bit drops high bits")
+        << qint64(0x10005) << false << 0 << 10 << NumberWidth::Bits16 << "5";
+    QTest::newRow("unsigned 16-bit with decimals")
+        << qint64(-1) << false << 2 << 10 << NumberWidth::Bits16 << "655.35";
+    QTest::newRow("unsigned 32-bit") << qint64(-1) << false << 0 << 10 << NumberWidth::Bits32 << "4294967295";
+    QTest::newRow("signed 16-bit keeps the sign")
+        << qint64(-1) << true << 0 << 10 << NumberWidth::Bits16 << "-1";
+    QTest::newRow("signed smallest 32-bit")
+        << qint64(INT32_MIN) << true << 2 << 10 << NumberWidth::Bits32 << "-21474836.48";
+    QTest::newRow("hex 16-bit, four digits")
+        << qint64(0x1F) << false << 0 << 16 << NumberWidth::Bits16 << "001F";
+    QTest::newRow("hex item32, eight digits")
+        << qint64(0x1F) << false << 0 << 16 << NumberWidth::Item32 << "0000001F";
+    QTest::newRow("hex item32 all ones")
+        << qint64(-1) << false << 0 << 16 << NumberWidth::Item32 << "FFFFFFFF";
+    // Only Item32 has eight digits: other 32-bit values (Number32) have four at least.
+    QTest::newRow("hex number32, four digits")
+        << qint64(0x1F) << false << 0 << 16 << NumberWidth::Bits32 << "001F";
+    QTest::newRow("hex number32 beyond four digits")
+        << qint64(0x12345) << false << 0 << 16 << NumberWidth::Bits32 << "12345";
+    QTest::newRow("decimals win over hex")
+        << qint64(255) << false << 1 << 16 << NumberWidth::Bits16 << "25.5";
+    QTest::newRow("other radix gives nothing") << qint64(42) << true << 0 << 8 << NumberWidth::Bits16 << "";
 }
 
 void TestCardBaseDisplay::formatNumber() {
@@ -53,10 +71,9 @@ void TestCardBaseDisplay::formatNumber() {
     QFETCH(bool, isSigned);
     QFETCH(int, decimals);
     QFETCH(int, radix);
-    QFETCH(bool, wide);
+    QFETCH(NumberWidth, width);
     QFETCH(QString, expected);
-    QCOMPARE(FormatNumber(value, isSigned, decimals, radix, wide ? NumberWidth::Bits32 : NumberWidth::Bits16),
-             expected);
+    QCOMPARE(FormatNumber(value, isSigned, decimals, radix, width), expected);
 }
 
 void TestCardBaseDisplay::freshImage() {

@@ -64,6 +64,11 @@ void TestCardBaseMonitor::valueRows_data() {
                                                 << "" << int(CMonitorUnit::ValueText) << "42949672.95 (A)";
     QTest::newRow("unsigned16") << int(MonUnsigned16) << QList<int>{54, 0xFFFF, 55, 0, 56, 12} << "Counters"
                                 << int(CMonitorUnit::ValueText) << "65535, 0, 12";
+    // Unit codes 8 and 9 show the column's own live value in hexadecimal: 32 bits from the column's
+    // word and the next one, or the column's word.
+    QTest::newRow("unit codes 8 and 9, value in hex")
+        << int(MonHexUnits) << QList<int>{58, 1, 59, 0x8000, 60, 0xABCD} << "" << int(CMonitorUnit::ValueText)
+        << "1 (0x80000001), -21555 (0xabcd)";
     QTest::newRow("empty row shows nothing")
         << int(MonEmpty) << QList<int>{57, 9} << "" << int(CMonitorUnit::Nothing) << "";
 }
@@ -140,7 +145,7 @@ void TestCardBaseMonitor::lamps() {
 
 void TestCardBaseMonitor::monitorAnswers() {
     CTestCard card;
-    QCOMPARE(card.GetMonitorRowCount(), 8);
+    QCOMPARE(card.GetMonitorRowCount(), 9);
     QCOMPARE(card.GetMonitorDecimals(MonScaled16, 1), 2);
     QCOMPARE(card.GetMonitorDecimals(MonScaled16, 3), 0);
     QCOMPARE(card.GetMonitorDecimals(-1, 0), 0);

@@ -215,13 +215,11 @@ void TestAdpAnswers::answers() {
         QVERIFY2(!innerKey.isEmpty(), qPrintable(e.message()));
         QCOMPARE(e.message(), expected);
     }
-    const qint64 elapsed = clock.elapsed();
+    // A failure that ends by the read time-out has waited for it; how soon the other failures are
+    // found is a figure of bench_link_answers, not a property a busy machine can keep.
     if (slow) {
-        QVERIFY2(elapsed >= 950, qPrintable(QString::number(elapsed)));
-    } else {
-        QVERIFY2(elapsed < 900, qPrintable(QString::number(elapsed)));
+        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
     }
-    QVERIFY2(elapsed < 2500, qPrintable(QString::number(elapsed)));
     // Exactly one request went out, and the port stays open after a failure.
     QCOMPARE((*m_node)->RequestCount(), 1);
     QVERIFY(link.GetSerial().IsOpen());

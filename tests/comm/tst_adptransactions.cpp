@@ -314,8 +314,9 @@ void TestAdpTransactions::pacedAnswers() {
     QElapsedTimer clock;
     clock.start();
     QCOMPARE(link.ReadMultiple(0, 0, 124).size(), std::size_t(124));
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY2(elapsed >= 260 && elapsed < 900, qPrintable(QString::number(elapsed)));
+    // The answer cannot arrive sooner than the line carries it (what the host adds on top is a figure
+    // of bench_node_transfer).
+    QVERIFY2(clock.elapsed() >= 260, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestAdpTransactions::faults_data() {

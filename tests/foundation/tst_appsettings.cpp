@@ -91,7 +91,13 @@ void TestAppSettings::specialUser_data() {
     QTest::newRow("two bytes fill the low bytes") << QVariant(QByteArray("\x34\x12", 2)) << 0x1234u;
     QTest::newRow("five bytes are too long") << QVariant(QByteArray("\x01\x02\x03\x04\x05", 5)) << 0u;
     QTest::newRow("too large") << QVariant(QStringLiteral("4294967296")) << 0u;
-    QTest::newRow("negative") << QVariant(QStringLiteral("-1")) << 0u;
+    // A 4-byte value with bit 31 set, as a settings layer that reads it signed gives it back.
+    QTest::newRow("negative number, bit 31 set") << QVariant(int(0x80000001)) << 0x80000001u;
+    QTest::newRow("negative text, bit 31 set") << QVariant(QStringLiteral("-2147483647")) << 0x80000001u;
+    QTest::newRow("minus one is every bit") << QVariant(-1) << 0xFFFFFFFFu;
+    QTest::newRow("unsigned number, bit 31 set") << QVariant(0x80000001u) << 0x80000001u;
+    QTest::newRow("64-bit number, bit 31 set") << QVariant(qlonglong(0x80000001)) << 0x80000001u;
+    QTest::newRow("below the 32-bit range") << QVariant(QStringLiteral("-2147483649")) << 0u;
     QTest::newRow("not a number") << QVariant(QStringLiteral("yes")) << 0u;
 }
 

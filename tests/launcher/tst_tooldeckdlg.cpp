@@ -10,6 +10,7 @@
 #include "ui/CPreferencesDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -60,6 +61,8 @@ private slots:
     void toolStartedAndWaitedFor();
     void closeQuestion_data();
     void closeQuestion();
+    void enterKey_data();
+    void enterKey();
     void aboutEntry_data();
     void aboutEntry();
     void languageChange();
@@ -438,6 +441,51 @@ void TestTOOLDECKDlg::closeQuestion() {
     QCOMPARE(dialog.isVisible(), !ends);
 }
 
+void TestTOOLDECKDlg::enterKey_data() {
+    QTest::addColumn<int>("focused"); // control with the keyboard focus; 0: the about button
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("Exit asks to close") << int(CTOOLDECKDlg::IdExit) << "AppClose" << 7 << false;
+    QTest::newRow("Fieldbus opens the definition") << int(CTOOLDECKDlg::IdFieldbus) << "" << 7 << true;
+    QTest::newRow("tool button shows its tool") << CTOOLDECKDlg::IdFirstTool + 10 << "" << 10 << false;
+    QTest::newRow("next steps forward") << int(CTOOLDECKDlg::IdForward) << "" << 9 << false;
+    QTest::newRow("Start starts the tool") << int(CTOOLDECKDlg::IdStart) << "AppExeOpenErr" << 7 << false;
+    QTest::newRow("no push button focused starts the tool") << 0 << "AppExeOpenErr" << 7 << false;
+}
+
+// Enter presses the push button that has the keyboard focus; Start runs only when no push button
+// has it.
+void TestTOOLDECKDlg::enterKey() {
+    QFETCH(int, focused);
+    QFETCH(QString, message);
+    QFETCH(int, position);
+    QFETCH(bool, opened);
+    RecordingDialog dialog;
+    QVERIFY(dialog.Initialize());
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.answers << int(QMessageBox::Cancel);
+    QWidget* target = focused == 0 ? static_cast<QWidget*>(dialog.findChild<QToolButton*>())
+                                   : ControlById<QPushButton>(&dialog, focused);
+    QVERIFY(target != nullptr && target->isVisible());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+
+    QCOMPARE(dialog.messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        // The text up to its first insert.
+        const QString text = Text(message.toLatin1().constData()).section(u'%', 0, 0);
+        QVERIFY(!text.isEmpty());
+        QVERIFY(dialog.messages[0].text.startsWith(text));
+    }
+    QCOMPARE(dialog.CurrentPosition(), position);
+    QCOMPARE(dialog.opened.size(), opened ? 1 : 0);
+    QVERIFY(dialog.isVisible());
+}
+
 void TestTOOLDECKDlg::aboutEntry_data() {
     QTest::addColumn<QString>("aboutText"); // empty: the language file has no "aboutbox"
     QTest::newRow("about entry offered") << "&About the launcher...";
@@ -534,13 +582,13 @@ void TestTOOLDECKDlg::languageChange() {
 
 void TestTOOLDECKDlg::fieldbusDefinition_data() {
     QTest::addColumn<QString>("definition"); // empty: the language file has no such text
-    QTest::addColumn<QString>("opened");     // below the launcher's folder; empty: nothing opened
+    QTest::addColumn<QString>("opened");     // below the launcher's folder
     QTest::newRow("Windows separators") << "\\FIELDBUS\\index.html"
                                         << "FIELDBUS/index.html";
     QTest::newRow("forward slashes") << "/manuals/fieldbus"
                                      << "manuals/fieldbus";
-    QTest::newRow("no path named") << ""
-                                   << "";
+    QTest::newRow("no path named, the launcher's folder") << ""
+                                                          << "";
 }
 
 void TestTOOLDECKDlg::fieldbusDefinition() {
@@ -556,11 +604,7 @@ void TestTOOLDECKDlg::fieldbusDefinition() {
     RecordingDialog dialog;
     QVERIFY(dialog.Initialize());
     ControlById<QPushButton>(&dialog, CTOOLDECKDlg::IdFieldbus)->click();
-    if (opened.isEmpty()) {
-        QVERIFY(dialog.opened.isEmpty());
-    } else {
-        QCOMPARE(dialog.opened, QStringList{m_folder->path() + u'/' + opened});
-    }
+    QCOMPARE(dialog.opened, QStringList{QDir::cleanPath(m_folder->path() + u'/' + opened)});
     QVERIFY(dialog.messages.isEmpty());
 }
 

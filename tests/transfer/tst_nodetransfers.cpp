@@ -117,8 +117,9 @@ void TestNodeTransfers::downloadRequestSequence() {
     configuration.DownloadNode(link, counter, TransferMask{1} << SlotOrder::IndexOf(3));
     link.Disconnect();
 
-    // Check pass (type, status, version), then setting mode, the rows the DIP switches leave to
-    // the tool ("invdat", "tmout"; each after a version read), and setting mode off.
+    // Check pass (type, status, version), then setting mode, the firmware version once (at the
+    // first row taken), the rows the DIP switches leave to the tool ("invdat", "tmout"), and
+    // setting mode off.
     const QStringList expected = {
         QStringLiteral("ReadItem 63 9"),
         QStringLiteral("ReadMultiple 3 2 1"),
@@ -127,10 +128,7 @@ void TestNodeTransfers::downloadRequestSequence() {
         QStringLiteral("WriteMultiple 3 1 1 0001"),
         QStringLiteral("ReadMultiple 3 90 1"),
         QStringLiteral("WriteMultiple 3 29 1 0000"),
-        QStringLiteral("ReadMultiple 3 90 1"),
         QStringLiteral("WriteMultiple 3 60 1 000A"),
-        QStringLiteral("ReadMultiple 3 90 1"),
-        QStringLiteral("ReadMultiple 3 90 1"),
         QStringLiteral("WriteMultiple 3 1 1 0000"),
     };
     QCOMPARE(simulated->FrameDescriptions(), expected);
@@ -202,9 +200,10 @@ void TestNodeTransfers::cancelEndsUploadPromptly() {
     // A slow node: every answer takes 50 ms, so the upload lasts several seconds.
     simulated->SetAnswerDelay(50);
 
+    // The port is opened, used and closed on the worker's thread, as the upload worker does; only
+    // the cancel comes from this thread.
     CADPCOMInterface link;
     link.SetSettings(simulated.Settings());
-    link.Connect();
     CCardSlot uploaded;
     uploaded.Reset();
     const CardRef before = uploaded.GetCard(0);
@@ -212,10 +211,12 @@ void TestNodeTransfers::cancelEndsUploadPromptly() {
     QString failure = QStringLiteral("none");
     std::thread worker([&] {
         try {
+            link.Connect();
             uploaded.UploadNode(link, counter, AllPositions());
         } catch (const CPrivateException& error) {
             failure = error.message();
         }
+        link.Disconnect();
     });
     // Cancel once the upload is under way (the active-card map has been read).
     QElapsedTimer started;
@@ -223,12 +224,14 @@ void TestNodeTransfers::cancelEndsUploadPromptly() {
     while (counter.GetCurrent() < 1 && started.elapsed() < 10000) {
         QTest::qWait(5);
     }
-    QElapsedTimer sinceCancel;
-    sinceCancel.start();
+    const int requestsBefore = simulated->RequestCount();
     link.RequestCancel();
     worker.join();
-    const qint64 stoppedAfter = sinceCancel.elapsed();
-    QVERIFY2(stoppedAfter < 500, qPrintable(QString::number(stoppedAfter)));
+    // The upload stops at once: at most the request already on its way when the cancel came.
+    QVERIFY2(
+        simulated->RequestCount() <= requestsBefore + 1,
+        qPrintable(
+            QStringLiteral("%1 requests after the cancel").arg(simulated->RequestCount() - requestsBefore)));
     // The cancel travels as the empty text inside the upload's message; the model is unchanged.
     QCOMPARE(failure, QStringLiteral("Upload failed: "));
     QCOMPARE(uploaded.GetCard(0), before);

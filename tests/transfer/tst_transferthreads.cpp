@@ -89,11 +89,12 @@ void TestTransferThreads::cancelledUploadKeepsNoFailure() {
     CUploadThread worker(link, AllPositions());
     worker.Resume();
     QTest::qWait(300);
-    QElapsedTimer timer;
-    timer.start();
+    const int requestsBefore = simulated->RequestCount();
     worker.Cancel();
     QVERIFY(WaitForEnd(worker));
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    // The upload stops at once: at most the request already on its way when the cancel came.
+    QVERIFY2(simulated->RequestCount() <= requestsBefore + 1,
+             qPrintable(QString::number(simulated->RequestCount() - requestsBefore)));
     QVERIFY(worker.IsCancelled());
     QVERIFY(!worker.GetFailure().has_value());
 }

@@ -163,21 +163,21 @@ void TestDeviceCommands::cancelledUploadChangesNothing() {
 
     SETDlg dialog(SimulatorPorts());
     std::map<int, CardRef> before = dialog.Slots().Cards();
-    QElapsedTimer sinceCancel;
+    int requestsAtCancel = -1;
     bool wasRunning = false;
     ModalDriver<CProgressDialog> driver([&](CProgressDialog* progress) {
         QTimer::singleShot(700, progress, [&, progress] {
             wasRunning = progress->isVisible();
-            sinceCancel.start();
+            requestsAtCancel = simulated->RequestCount();
             QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
         });
     });
     dialog.OnUpload();
-    const qint64 closedAfter = sinceCancel.elapsed();
     QVERIFY(driver.Acted());
     QVERIFY(wasRunning);
-    // The window closes once the pending read has ended, well within its one-second time-out.
-    QVERIFY2(closedAfter < 3000, qPrintable(QString::number(closedAfter)));
+    // The upload stops at once: at most the request already on its way when Cancel was pressed.
+    QVERIFY2(simulated->RequestCount() <= requestsAtCancel + 1,
+             qPrintable(QString::number(simulated->RequestCount() - requestsAtCancel)));
     QCOMPARE(m_env.messages.size(), 0);
     QCOMPARE(dialog.Slots().Cards(), before);
 }

@@ -90,6 +90,8 @@ private slots:
     void cleanup() { m_env.TearDown(); }
     void showsTheNodeWithMovingValues();
     void gridChangeIsWrittenBackLive();
+    void readBackReachesTheGrid_data();
+    void readBackReachesTheGrid();
     void gridFollowsTheSelectedSlot();
     void loopTestLampClickAndTypedOutput();
     void typedOutputValuesAreChecked_data();
@@ -176,6 +178,58 @@ void TestMonitorDialog::gridChangeIsWrittenBackLive() {
         std::uint16_t(150), CycleTimeoutMs);
     // The card left its setting mode after the write-back.
     QTRY_VERIFY(!simulated->WithNode([](SimNode& node) { return node.IsSettingMode(AnalogInputSlot); }));
+}
+
+void TestMonitorDialog::readBackReachesTheGrid_data() {
+    QTest::addColumn<bool>("changedMeanwhile"); // the user changes the word while it is written
+    QTest::newRow("word read back reaches the grid") << false;
+    QTest::newRow("word changed meanwhile stays") << true;
+}
+
+// The power meter's write-back reads its reset word back (the card clears it once it has reset):
+// the grid's card shows what the card did, unless the user changed the word while it was written.
+void TestMonitorDialog::readBackReachesTheGrid() {
+    QFETCH(bool, changedMeanwhile);
+    commtest::SimulatedNode simulated;
+    QVERIFY(simulated.ok);
+    // The card has reset: register 8 of its first unit reads 0 again.
+    const QByteArray resetRead = CADPCOMInterface::ReadMultipleRequest(PowerMeterSlot, 8, 1);
+    simulated->SetAnswerOverride([resetRead](const QByteArray& request) -> std::optional<QByteArray> {
+        if (request != resetRead) {
+            return std::nullopt;
+        }
+        return CADPCOMInterface::BuildFrame(resetRead.left(1) +
+                                            QByteArray("\x00\x83\x08\x01\x00\x00\x00", 7));
+    });
+    MonitorRun run(simulated.Settings());
+    QVERIFY(run.WaitForCycle());
+    run.dialog.List()->selectRow(Row(PowerMeterSlot));
+    QVERIFY(run.dialog.Grid()->isVisible());
+    const CardRef card = run.dialog.GetGridCard();
+    const int reset = FindKey(*card, "reset");
+    QVERIFY(reset >= 0);
+    const int address = card->GetDescriptor(reset).address;
+    simulated->ClearFrames();
+    card->SetValue(reset, 1);
+    QVERIFY(card->IsModified(address));
+
+    // The write-back is under way once the word has reached the card.
+    const QString written = QStringLiteral("WriteMultiple %1 %2 1 0001")
+                                .arg(PowerMeterSlot + address / RegisterImage::UnitSize)
+                                .arg(address % RegisterImage::UnitSize);
+    QTRY_VERIFY_WITH_TIMEOUT(simulated->FrameDescriptions().contains(written), CycleTimeoutMs);
+    if (changedMeanwhile) {
+        card->SetValue(reset, 2);
+    }
+    const QString readBack = QStringLiteral("ReadMultiple %1 8 1").arg(PowerMeterSlot);
+    QTRY_VERIFY_WITH_TIMEOUT(simulated->FrameDescriptions().contains(readBack), CycleTimeoutMs);
+    // Settled with the next notification; a later scan step follows it.
+    simulated->ClearFrames();
+    QTRY_VERIFY_WITH_TIMEOUT(!simulated->FrameDescriptions().isEmpty(), CycleTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(card->GetRegister(address), std::uint16_t(changedMeanwhile ? 2 : 0),
+                              CycleTimeoutMs);
+    QCOMPARE(card->IsModified(address), changedMeanwhile);
+    QCOMPARE(m_env.messages.size(), 0);
 }
 
 void TestMonitorDialog::gridFollowsTheSelectedSlot() {

@@ -81,6 +81,7 @@ private slots:
     void refreshRewritesOnlyChangedCells();
     void showCardClosesOpenEditors();
     void monitorModeClicksAndSpin();
+    void spinOnlyWhileTheGridHasTheFocus();
     void shade_data();
     void shade();
 
@@ -576,6 +577,27 @@ void TestParameterGrid::monitorModeClicksAndSpin() {
     QCOMPARE(OpenEditor(), m_grid->EditHost().TextBox());
     m_window->elsewhere->setFocus();
     QVERIFY(!m_grid->Spin()->isVisible());
+}
+
+// The monitor refreshes its grid every cycle: the spin stays hidden while the focus is elsewhere,
+// and comes back with the focus.
+void TestParameterGrid::spinOnlyWhileTheGridHasTheFocus() {
+    m_grid->SetMonitorMode(true);
+    m_grid->ShowCard(m_card);
+    m_grid->SelectRow(RowOf(Row::Adjust));
+    QVERIFY(m_grid->Spin()->isVisible());
+    m_window->elsewhere->setFocus();
+    QVERIFY(!m_grid->Spin()->isVisible());
+    for (const bool rebuild : {false, true}) {
+        m_grid->Refresh(rebuild);
+        QVERIFY(!m_grid->Spin()->isVisible());
+    }
+    // A row selected while the focus is elsewhere gets its spin once the grid has the focus.
+    m_grid->SelectRow(RowOf(Row::Live));
+    m_grid->SelectRow(RowOf(Row::Adjust));
+    QVERIFY(!m_grid->Spin()->isVisible());
+    m_grid->setFocus();
+    QVERIFY(m_grid->Spin()->isVisible());
 }
 
 void TestParameterGrid::shade_data() {

@@ -2,6 +2,7 @@
 // download (full, or only the changed values for the live monitor), framed by setting mode.
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/FormatNumber.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CGICommandParser.h"
 #include "foundation/CPrivateException.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr int CommunicationSlot = 63;
+constexpr int CommunicationSlot = Adp::ComCardAddress;
 constexpr int UnitSize = RegisterImage::UnitSize;
 
 bool IsRegisterType(ParameterType type) {
@@ -70,25 +71,25 @@ void CCardInterface::ReadRegisters(CADPCOMInterface& link, int unit, int firstRe
 
 void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
     if (slot == CommunicationSlot) {
-        const CGICommandParser answer(link.ReadItem(CommunicationSlot, 90));
+        const CGICommandParser answer(link.ReadItem(CommunicationSlot, Adp::VersionItem));
         m_versionText = QStringLiteral("Ver.") + answer.GetValuePart();
         m_statusValid = true;
         return;
     }
     std::uint16_t status = 0;
-    link.ReadMultiple(slot, 6, 1, &status);
-    m_image.SetWord(0, (status >> 7) & 1);
+    link.ReadMultiple(slot, Adp::StatusRegister, 1, &status);
+    m_image.SetWord(0, (status & Adp::SoftwareSettingBit) != 0 ? 1 : 0);
     ReadRegisters(link, slot, 10, 10, 10);
     ReadRegisters(link, slot, 20, 20, 20);
     ReadRegisters(link, slot, 40, 20, 40);
     ReadRegisters(link, slot, 63, 1, 63);
-    ReadRegisters(link, slot, 90, 1, 90);
+    ReadRegisters(link, slot, Adp::FirmwareVersionRegister, 1, Adp::FirmwareVersionRegister);
     for (int unit = 1; GetSlotSpan() > unit && slot + unit < 32; ++unit) {
         ReadRegisters(link, slot + unit, 10, 10, UnitSize * unit + 10);
         ReadRegisters(link, slot + unit, 20, 20, UnitSize * unit + 20);
         ReadRegisters(link, slot + unit, 40, 20, UnitSize * unit + 40);
     }
-    const int version = static_cast<std::int16_t>(m_image.Word(90));
+    const int version = static_cast<std::int16_t>(m_image.Word(Adp::FirmwareVersionRegister));
     m_versionText =
         QStringLiteral("Ver.%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0'));
     m_statusValid = true;
@@ -97,8 +98,8 @@ void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
 void CCardInterface::Upload(int slot, CADPCOMInterface& link) {
     if (slot != CommunicationSlot) {
         std::uint16_t status = 0;
-        link.ReadMultiple(slot, 6, 1, &status);
-        m_image.SetWord(0, (status >> 7) & 1);
+        link.ReadMultiple(slot, Adp::StatusRegister, 1, &status);
+        m_image.SetWord(0, (status & Adp::SoftwareSettingBit) != 0 ? 1 : 0);
         ReadRegisters(link, slot, 20, 20, 20);
         ReadRegisters(link, slot, 40, 20, 40);
         ReadRegisters(link, slot, 60, 20, 60);
@@ -116,7 +117,7 @@ void CCardInterface::Upload(int slot, CADPCOMInterface& link) {
             const CGICommandParser answer(link.ReadItem(CommunicationSlot, row.address));
             const std::uint32_t value = row.radix == 10 ? answer.GetDecimalValue() : answer.GetHexValue();
             m_image.SetWord(row.address, static_cast<std::uint16_t>(value));
-            m_image.SetWord(row.address + 100, static_cast<std::uint16_t>(value >> 16));
+            m_image.SetWord(row.address + Adp::HighWordOffset, static_cast<std::uint16_t>(value >> 16));
             break;
         }
         case ParameterType::Item16: {
@@ -140,10 +141,10 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
     started.start();
     try {
         if (slot == CommunicationSlot) {
-            link.WriteItem(CommunicationSlot, 1, QStringLiteral("D1"));
+            link.WriteItem(CommunicationSlot, Adp::SettingModeItem, QStringLiteral("D1"));
         } else {
             const std::uint16_t on = 1;
-            link.WriteMultiple(slot, 1, 1, &on);
+            link.WriteMultiple(slot, Adp::SettingModeRegister, 1, &on);
         }
         for (int index = 0; index < GetDescriptorCount(); ++index) {
             const ParameterDescriptor& row = GetDescriptor(index);
@@ -159,7 +160,7 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
             int firmware = 0;
             if (slot != CommunicationSlot) {
                 std::uint16_t version = 0;
-                link.ReadMultiple(slot, 90, 1, &version);
+                link.ReadMultiple(slot, Adp::FirmwareVersionRegister, 1, &version);
                 firmware = version;
             }
             if (m_image.Word(0) != 1 && (row.HasFlag(DipGoverned) || row.address == 0)) {
@@ -198,23 +199,19 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
     } catch (const CPrivateException&) {
         // Setting mode is left also after a failure or a cancel. A cancel, also one that comes
         // while the closing write runs, does not stop that write and is in force again after it.
-        link.BeginClosingWrite();
-        try {
+        {
+            const CADPCOMInterface::ClosingWriteScope closing(link);
             LeaveSettingModeAfterFailure(*this, slot, link);
-        } catch (const CPrivateException&) {
-            link.EndClosingWrite();
-            throw;
         }
-        link.EndClosingWrite();
         throw;
     }
 }
 
 void CCardInterface::LeaveSettingMode(int slot, CADPCOMInterface& link) {
     if (slot == CommunicationSlot) {
-        link.WriteItem(CommunicationSlot, 1, QStringLiteral("D0"));
+        link.WriteItem(CommunicationSlot, Adp::SettingModeItem, QStringLiteral("D0"));
     } else {
         const std::uint16_t off = 0;
-        link.WriteMultiple(slot, 1, 1, &off);
+        link.WriteMultiple(slot, Adp::SettingModeRegister, 1, &off);
     }
 }

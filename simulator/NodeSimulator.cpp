@@ -1,5 +1,7 @@
 #include "simulator/NodeSimulator.h"
 
+#include "comm/AdpProtocol.h"
+
 #include "comm/CADPCOMInterface.h"
 #include "comm/CModbusCRC.h"
 #include "comm/SimulatorLinks.h"
@@ -11,8 +13,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr char Stx = 0x02;
-constexpr char Etx = 0x03;
 // A frame started but not completed within this time is dropped.
 constexpr std::int64_t PartialFrameTimeoutMs = 500;
 // One character of 9600 baud 8N1: 10 bits.
@@ -146,7 +146,7 @@ void NodeSimulator::Serve(const std::atomic<bool>& stop) {
         }
         // Take every complete frame; bytes before a start byte are line noise.
         for (;;) {
-            const qsizetype start = buffer.indexOf(Stx);
+            const qsizetype start = buffer.indexOf(Adp::Stx);
             if (start < 0) {
                 buffer.clear();
                 break;
@@ -177,7 +177,7 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
     record.raw = frame;
     record.atMs = NowMs() - m_startMs;
     const qsizetype length = Byte(frame, 1);
-    record.valid = frame.at(2 + length) == Etx && CModbusCRC::Compute(frame) == 0;
+    record.valid = frame.at(2 + length) == Adp::Etx && CModbusCRC::Compute(frame) == 0;
     const QByteArray payload = frame.mid(2, length);
     record.description = record.valid ? Describe(payload) : QStringLiteral("Invalid");
     Record(record);
@@ -205,9 +205,10 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
             if (!answer) {
                 return;
             }
-            const bool registerAnswer = payload.size() >= 2 &&
-                                        (Byte(payload, 1) == 0x03 || Byte(payload, 1) == 0x10) &&
-                                        !payload.endsWith('\r');
+            const bool registerAnswer =
+                payload.size() >= 2 &&
+                (Byte(payload, 1) == Adp::ReadFunction || Byte(payload, 1) == Adp::WriteFunction) &&
+                !payload.endsWith(Adp::Cr);
             bool silent = false;
             const QByteArray faulted = ApplyAnswerFaults(*answer, registerAnswer, silent);
             if (silent) {
@@ -404,13 +405,14 @@ QString NodeSimulator::Describe(const QByteArray& payload) {
     if (payload.size() >= 2) {
         const int address = Byte(payload, 0);
         const int function = Byte(payload, 1);
-        if (function == 0x03 && payload.size() == 4) {
+        if (function == Adp::ReadFunction && payload.size() == 4) {
             return QStringLiteral("ReadMultiple %1 %2 %3")
                 .arg(address)
                 .arg(Byte(payload, 2))
                 .arg(Byte(payload, 3));
         }
-        if (function == 0x10 && payload.size() >= 4 && payload.size() == 4 + 2 * Byte(payload, 3)) {
+        if (function == Adp::WriteFunction && payload.size() >= 4 &&
+            payload.size() == 4 + 2 * Byte(payload, 3)) {
             QString text = QStringLiteral("WriteMultiple %1 %2 %3")
                                .arg(address)
                                .arg(Byte(payload, 2))
@@ -421,9 +423,9 @@ QString NodeSimulator::Describe(const QByteArray& payload) {
             }
             return text;
         }
-        if (payload.endsWith('\r')) {
-            if (payload.size() == 5 && payload.at(1) == 'I' && QChar::fromLatin1(payload.at(2)).isDigit() &&
-                QChar::fromLatin1(payload.at(3)).isDigit()) {
+        if (payload.endsWith(Adp::Cr)) {
+            if (payload.size() == 5 && payload.at(1) == Adp::ItemRequest &&
+                QChar::fromLatin1(payload.at(2)).isDigit() && QChar::fromLatin1(payload.at(3)).isDigit()) {
                 return QStringLiteral("ReadItem %1 %2")
                     .arg(address)
                     .arg((payload.at(2) - '0') * 10 + (payload.at(3) - '0'));

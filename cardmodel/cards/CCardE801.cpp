@@ -289,7 +289,8 @@ void CCardE801::CheckValue(int index, std::int64_t value) const {
         return;
     }
     if (!CQuestionPrompter::Ask(GetCardText(QStringLiteral("querymapinit")), false)) {
-        throw CPrivateException(GetCardText(QStringLiteral("cancelmapinit")));
+        // The user kept the input type rather than clear the maps that do not fit it.
+        throw CPrivateException(FailureKind::Cancelled, GetCardText(QStringLiteral("cancelmapinit")));
     }
     m_clearMapsPending = true;
 }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         std::printf("power meter texts not found; captions stay empty\n");
     }
 
-    CCardE801 card;
+    CCardE801 card(88);
     card.SetModelName(QStringLiteral("VX-E801"));
     for (const int inputType : {0, 1, 3, 5, 16, 17}) {
         card.SetRegister(21, inputType);

@@ -131,13 +131,17 @@ protected:
         // The exchange is complete and the next one not asked for yet: the frames seen so far
         // belong to the cycle.
         // While the thread still closes the port the window comes back later (as it does itself).
-        if (Thread() == nullptr || !IsRunning() || !Thread()->TryLock()) {
+        std::unique_lock<CMonitorThread> lock;
+        if (Thread() != nullptr && IsRunning()) {
+            lock = std::unique_lock(*Thread(), std::try_to_lock);
+        }
+        if (!lock.owns_lock()) {
             CMonitorDialog::OnUpdate(subject);
             return;
         }
         const int scanIndex = Thread()->GetSlots().GetScanIndex();
         const int command = Thread()->GetCurrentCommand();
-        Thread()->Unlock();
+        lock.unlock();
         QElapsedTimer bookkeeping;
         bookkeeping.start();
         if (scanIndex == 0 && m_lastIndex != 0 && command == CMonitorThread::Scan) {

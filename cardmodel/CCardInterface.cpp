@@ -21,8 +21,9 @@ const char* const UnitKeys[20] = {"unitv",  "unitp",   "unitma",   "unitdegc",  
                                   "unitmv", "unitohm", "unita",    "unittcout", "unitw",
                                   "unitkw", "unitkwh", "unitkhz",  "unithz",    "unitmhz"};
 
+// Every failure the card raises itself refuses a typed or stored value.
 [[noreturn]] void Raise(const QString& key, const std::vector<InsertArg>& args = {}) {
-    throw CPrivateException(CResourceManager::FormatMessageText(key, args));
+    throw CPrivateException(FailureKind::ValueRefused, CResourceManager::FormatMessageText(key, args));
 }
 
 std::int64_t SignExtend16(std::uint16_t word) {
@@ -280,10 +281,7 @@ QString CCardInterface::FormatValue(int index, std::int64_t value) const {
     case ParameterType::Bits8:
     case ParameterType::Bits16:
     case ParameterType::Bits32: {
-        const int count = row.type == ParameterType::Bits4    ? 4
-                          : row.type == ParameterType::Bits8  ? 8
-                          : row.type == ParameterType::Bits16 ? 16
-                                                              : 32;
+        const int count = row.BitCount();
         const auto v = static_cast<std::uint32_t>(value);
         QStringList bits;
         for (int i = 0; i < count; ++i) {
@@ -507,7 +505,7 @@ void CCardInterface::SetValueText(int index, const QString& text) {
         }
         CheckValue(index, address);
         m_image.SetWord(row.address, static_cast<std::uint16_t>(address));
-        m_image.SetWord(row.address + 100, static_cast<std::uint16_t>(address >> 16));
+        m_image.SetWord(row.address + Adp::HighWordOffset, static_cast<std::uint16_t>(address >> 16));
         OnValueChanged(index);
         return;
     }

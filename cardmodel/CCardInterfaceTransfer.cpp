@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int CommunicationSlot = 63;
+constexpr int CommunicationSlot = Adp::ComCardAddress;
 constexpr int UnitSize = RegisterImage::UnitSize;
 
 bool IsRegisterType(ParameterType type) {
@@ -72,25 +72,25 @@ void CCardInterface::ReadRegisters(CADPCOMInterface& link, int unit, int firstRe
 
 void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
     if (slot == CommunicationSlot) {
-        const CGICommandParser answer(link.ReadItem(CommunicationSlot, 90));
+        const CGICommandParser answer(link.ReadItem(CommunicationSlot, Adp::VersionItem));
         m_versionText = QStringLiteral("Ver.") + answer.GetValuePart();
         m_statusValid = true;
         return;
     }
     std::uint16_t status = 0;
-    link.ReadMultiple(slot, 6, 1, &status);
-    m_image.SetWord(0, (status >> 7) & 1);
+    link.ReadMultiple(slot, Adp::StatusRegister, 1, &status);
+    m_image.SetWord(0, (status & Adp::SoftwareSettingBit) != 0 ? 1 : 0);
     ReadRegisters(link, slot, 10, 10, 10);
     ReadRegisters(link, slot, 20, 20, 20);
     ReadRegisters(link, slot, 40, 20, 40);
     ReadRegisters(link, slot, 63, 1, 63);
-    ReadRegisters(link, slot, 90, 1, 90);
+    ReadRegisters(link, slot, Adp::FirmwareVersionRegister, 1, Adp::FirmwareVersionRegister);
     for (int unit = 1; GetSlotSpan() > unit && slot + unit < 32; ++unit) {
         ReadRegisters(link, slot + unit, 10, 10, UnitSize * unit + 10);
         ReadRegisters(link, slot + unit, 20, 20, UnitSize * unit + 20);
         ReadRegisters(link, slot + unit, 40, 20, UnitSize * unit + 40);
     }
-    const int version = static_cast<std::int16_t>(m_image.Word(90));
+    const int version = static_cast<std::int16_t>(m_image.Word(Adp::FirmwareVersionRegister));
     m_versionText =
         QStringLiteral("Ver.%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0'));
     m_statusValid = true;
@@ -99,8 +99,8 @@ void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
 void CCardInterface::Upload(int slot, CADPCOMInterface& link) {
     if (slot != CommunicationSlot) {
         std::uint16_t status = 0;
-        link.ReadMultiple(slot, 6, 1, &status);
-        m_image.SetWord(0, (status >> 7) & 1);
+        link.ReadMultiple(slot, Adp::StatusRegister, 1, &status);
+        m_image.SetWord(0, (status & Adp::SoftwareSettingBit) != 0 ? 1 : 0);
         ReadRegisters(link, slot, 20, 20, 20);
         ReadRegisters(link, slot, 40, 20, 40);
         ReadRegisters(link, slot, 60, 20, 60);
@@ -118,7 +118,7 @@ void CCardInterface::Upload(int slot, CADPCOMInterface& link) {
             const CGICommandParser answer(link.ReadItem(CommunicationSlot, row.address));
             const std::uint32_t value = row.radix == 10 ? answer.GetDecimalValue() : answer.GetHexValue();
             m_image.SetWord(row.address, static_cast<std::uint16_t>(value));
-            m_image.SetWord(row.address + 100, static_cast<std::uint16_t>(value >> 16));
+            m_image.SetWord(row.address + Adp::HighWordOffset, static_cast<std::uint16_t>(value >> 16));
             break;
         }
         case ParameterType::Item16: {
@@ -142,10 +142,10 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
     started.start();
     try {
         if (slot == CommunicationSlot) {
-            link.WriteItem(CommunicationSlot, 1, QStringLiteral("D1"));
+            link.WriteItem(CommunicationSlot, Adp::SettingModeItem, QStringLiteral("D1"));
         } else {
             const std::uint16_t on = 1;
-            link.WriteMultiple(slot, 1, 1, &on);
+            link.WriteMultiple(slot, Adp::SettingModeRegister, 1, &on);
         }
         std::optional<int> firmware;
         for (int index = 0; index < GetDescriptorCount(); ++index) {
@@ -202,23 +202,19 @@ void CCardInterface::Download(int slot, CADPCOMInterface& link, bool changedOnly
     } catch (const CPrivateException&) {
         // Setting mode is left also after a failure or a cancel. A cancel, also one that comes
         // while the closing write runs, does not stop that write and is in force again after it.
-        link.BeginClosingWrite();
-        try {
+        {
+            const CADPCOMInterface::ClosingWriteScope closing(link);
             LeaveSettingModeAfterFailure(*this, slot, link);
-        } catch (const CPrivateException&) {
-            link.EndClosingWrite();
-            throw;
         }
-        link.EndClosingWrite();
         throw;
     }
 }
 
 void CCardInterface::LeaveSettingMode(int slot, CADPCOMInterface& link) {
     if (slot == CommunicationSlot) {
-        link.WriteItem(CommunicationSlot, 1, QStringLiteral("D0"));
+        link.WriteItem(CommunicationSlot, Adp::SettingModeItem, QStringLiteral("D0"));
     } else {
         const std::uint16_t off = 0;
-        link.WriteMultiple(slot, 1, 1, &off);
+        link.WriteMultiple(slot, Adp::SettingModeRegister, 1, &off);
     }
 }

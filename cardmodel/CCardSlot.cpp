@@ -13,7 +13,8 @@ const char* const AcceptedVersions[] = {
     "1.13", "1.14", "1.15", "1.16", "1.17", "1.18", "1.19", "1.20", "3.18", "3.20", "3.21", "3.22"};
 
 [[noreturn]] void RaiseKey(const char* key) {
-    throw CPrivateException(CResourceManager::GetResourceDatabase().GetMessageText(QString::fromLatin1(key)));
+    throw CPrivateException(FailureKind::File,
+                            CResourceManager::GetResourceDatabase().GetMessageText(QString::fromLatin1(key)));
 }
 
 QString SlotPath(int slot) {

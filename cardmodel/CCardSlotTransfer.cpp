@@ -4,6 +4,7 @@
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CGICommandParser.h"
 #include "foundation/CPrivateException.h"
@@ -13,14 +14,11 @@
 
 namespace {
 
-constexpr int ComAddress = 63;
-constexpr int AdapterAddress = 64;
-
 // Reads the active-card map of the node (item 9 of the communication card).
 std::uint32_t ReadActiveMap(CADPCOMInterface& link) {
-    const CGICommandParser answer(link.ReadItem(ComAddress, 9));
+    const CGICommandParser answer(link.ReadItem(Adp::ComCardAddress, Adp::ActiveCardMapItem));
     if (answer.GetName() != QLatin1String("DUPMAP")) {
-        throw CPrivateException(QStringLiteral("can't read active i/o card"));
+        throw CPrivateException(FailureKind::BadAnswer, QStringLiteral("can't read active i/o card"));
     }
     return answer.GetHexValue();
 }
@@ -38,7 +36,8 @@ bool Selected(TransferMask mask, int index) {
 // Wraps a failure of a node transfer into its message ("downloaderr", "uploaderr").
 [[noreturn]] void Wrap(const char* key, const CPrivateException& error) {
     const QString inner = error.message().left(1023);
-    throw CPrivateException(CResourceManager::FormatMessageText(QString::fromLatin1(key), {inner, inner}));
+    throw CPrivateException(CResourceManager::FormatMessageText(QString::fromLatin1(key), {inner, inner}),
+                            error);
 }
 
 } // namespace
@@ -67,10 +66,10 @@ void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, Tran
             const int slot = SlotOrder::SlotAt(index);
             const CardRef card = GetCard(slot);
             if (slot == SlotOrder::CommunicationSlot) {
-                const CGICommandParser answer(link.ReadItem(ComAddress, 4));
+                const CGICommandParser answer(link.ReadItem(Adp::ComCardAddress, Adp::ComCardModelItem));
                 if (answer.GetValuePart() != card->GetModelName()) {
-                    throw CPrivateException(
-                        GetResourceDatabase().GetMessageText(QStringLiteral("difcomcarderr")));
+                    throw CPrivateException(FailureKind::NodeDiffers, GetResourceDatabase().GetMessageText(
+                                                                          QStringLiteral("difcomcarderr")));
                 }
                 continue;
             }
@@ -78,22 +77,25 @@ void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, Tran
             int dip = 0;
             int version = 0;
             if ((active & (1u << slot)) != 0) {
-                type = ReadRegister(link, slot, 2);
-                dip = (ReadRegister(link, slot, 6) >> 7) & 1;
-                version = ReadRegister(link, slot, 90);
+                type = ReadRegister(link, slot, Adp::TypeCodeRegister);
+                dip = (ReadRegister(link, slot, Adp::StatusRegister) & Adp::SoftwareSettingBit) != 0 ? 1 : 0;
+                version = ReadRegister(link, slot, Adp::FirmwareVersionRegister);
             }
             if (card->GetTypeCode() != type) {
                 throw CPrivateException(
+                    FailureKind::NodeDiffers,
                     FormatMessageText(QStringLiteral("difcarderr"), {static_cast<long long>(slot)}));
             }
             if (static_cast<std::int16_t>(card->GetRegister(0)) != dip) {
                 throw CPrivateException(
+                    FailureKind::NodeDiffers,
                     FormatMessageText(QStringLiteral("difdipswerr"),
                                       {static_cast<long long>(slot), card->GetDipSwitchLabel()}));
             }
             if (card->ConfirmUnsupported(GetSlotCaption(index), version)) {
-                throw CPrivateException(
-                    GetResourceDatabase().GetMessageText(QStringLiteral("abortdownload")));
+                // The user declined to write a parameter that the firmware does not support.
+                throw CPrivateException(FailureKind::Cancelled, GetResourceDatabase().GetMessageText(
+                                                                    QStringLiteral("abortdownload")));
             }
             const int span = card->GetSlotSpan();
             if (span >= 2) {
@@ -132,13 +134,13 @@ void CCardSlot::UploadNode(CADPCOMInterface& link, CProgressCounter& counter, Tr
         for (int index = 0; index < SlotOrder::Count; ++index) {
             const int slot = SlotOrder::SlotAt(index);
             if (slot == SlotOrder::CommunicationSlot && Selected(mask, index)) {
-                const CGICommandParser answer(link.ReadItem(ComAddress, 4));
+                const CGICommandParser answer(link.ReadItem(Adp::ComCardAddress, Adp::ComCardModelItem));
                 CardRef card = com.CreateByName(answer.GetValuePart());
                 cards[slot] = card;
                 card->Upload(slot, link);
             } else if (slot != SlotOrder::CommunicationSlot && Selected(mask, index) &&
                        (active & (1u << slot)) != 0) {
-                CardRef card = io.CreateByCode(ReadRegister(link, slot, 2));
+                CardRef card = io.CreateByCode(ReadRegister(link, slot, Adp::TypeCodeRegister));
                 cards[slot] = card;
                 card->Upload(slot, link);
                 const int span = card->GetSlotSpan();
@@ -176,13 +178,13 @@ void CCardSlot::ScanStep(CADPCOMInterface& link, int startIndex) {
     const CIOCardType io;
     try {
         if (slot == SlotOrder::CommunicationSlot) {
-            const CGICommandParser answer(link.ReadItem(ComAddress, 4));
+            const CGICommandParser answer(link.ReadItem(Adp::ComCardAddress, Adp::ComCardModelItem));
             CardRef card = CCOMCardType().CreateByName(answer.GetValuePart());
             cards[slot] = card;
             card->Upload(slot, link);
             card->ReadStatus(slot, link);
             try {
-                const CGICommandParser loop(link.ReadItem(AdapterAddress, 10));
+                const CGICommandParser loop(link.ReadItem(Adp::AdapterAddress, Adp::LoopTestItem));
                 m_loopTestSupported = loop.GetName() == QLatin1String("DLPON");
                 m_loopTestOn = m_loopTestSupported && loop.GetDecimalValue() == 1;
             } catch (const CPrivateException&) {
@@ -190,7 +192,8 @@ void CCardSlot::ScanStep(CADPCOMInterface& link, int startIndex) {
                 m_loopTestOn = false;
             }
         } else {
-            const int type = (m_activeMap & (1u << slot)) != 0 ? ReadRegister(link, slot, 2) : 0;
+            const int type =
+                (m_activeMap & (1u << slot)) != 0 ? ReadRegister(link, slot, Adp::TypeCodeRegister) : 0;
             CardRef& card = cards[slot];
             if (!card || card->GetTypeCode() != type) {
                 card = io.CreateByCode(type);
@@ -225,9 +228,9 @@ void CCardSlot::ScanStep(CADPCOMInterface& link, int startIndex) {
 }
 
 void CCardSlot::SetLoopTest(CADPCOMInterface& link, bool on) {
-    link.WriteItem(AdapterAddress, 1, QStringLiteral("D1"));
-    const QString answer =
-        link.WriteItem(AdapterAddress, 10, on ? QStringLiteral("D1") : QStringLiteral("D0"));
-    link.WriteItem(AdapterAddress, 1, QStringLiteral("D0"));
+    link.WriteItem(Adp::AdapterAddress, Adp::SettingModeItem, QStringLiteral("D1"));
+    const QString answer = link.WriteItem(Adp::AdapterAddress, Adp::LoopTestItem,
+                                          on ? QStringLiteral("D1") : QStringLiteral("D0"));
+    link.WriteItem(Adp::AdapterAddress, Adp::SettingModeItem, QStringLiteral("D0"));
     m_loopTestOn = CGICommandParser(answer).GetDecimalValue() == 1;
 }

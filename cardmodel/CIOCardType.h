@@ -18,6 +18,6 @@ public:
     QString GetModelText(int typeCode) const;
     // Model string of a code ("unknown" when not listed).
     static QString ModelOf(int typeCode);
-    // The 48 rows in catalogue order; the first is the fallback.
+    // The 48 rows of the card catalogue in catalogue order; the first is the fallback.
     static std::span<const CatalogueEntry> Entries();
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/AdpProtocol.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -49,18 +51,35 @@ struct ParameterDescriptor {
 
     bool HasFlag(DescriptorFlag flag) const { return (flags & flag) != 0; }
     bool IsValueRow() const { return static_cast<int>(type) >= 1 && static_cast<int>(type) <= 12; }
-    // Offset of the high word of a 32-bit value: 100 for communication items, 1 for registers,
-    // 0 for 16-bit types.
+    // Offset of the high word of a 32-bit value: the link's high-word offset (100) for
+    // communication items, 1 for registers, 0 for 16-bit types.
     int HighWordOffset() const;
     bool Is32Bit() const { return HighWordOffset() != 0; }
+    // Points of a bit row (4, 8, 16 or 32); 0 for every other kind.
+    int BitCount() const;
 };
+
+inline int ParameterDescriptor::BitCount() const {
+    switch (type) {
+    case ParameterType::Bits4:
+        return 4;
+    case ParameterType::Bits8:
+        return 8;
+    case ParameterType::Bits16:
+        return 16;
+    case ParameterType::Bits32:
+        return 32;
+    default:
+        return 0;
+    }
+}
 
 inline int ParameterDescriptor::HighWordOffset() const {
     switch (type) {
     case ParameterType::Item32:
     case ParameterType::IpAddress:
     case ParameterType::SlotSet:
-        return 100;
+        return Adp::HighWordOffset;
     case ParameterType::Number32:
     case ParameterType::Bits32:
         return 1;

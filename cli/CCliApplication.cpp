@@ -226,8 +226,9 @@ int CCliApplication::Run(const QStringList& words) {
     try {
         return ToInt(Dispatch(line));
     } catch (const CPrivateException& error) {
-        // The commands handle the failures they expect; anything else ends here.
+        // The commands handle the failures they expect; anything else ends here, by its kind.
         m_console.Message(error.message());
+        return ToInt(ExitCodeOf(error.kind(), CliExitCode::Failure));
     } catch (const std::exception& error) {
         m_console.Message(QString::fromLocal8Bit(error.what()));
     }
@@ -376,14 +377,16 @@ CliExitCode CCliApplication::Set(const CCommandLine& line) {
     int index = -1;
     try {
         if (!card) {
-            throw CPrivateException(FormatMessageText(QStringLiteral("cli.unknownparameter"),
+            throw CPrivateException(FailureKind::ValueRefused,
+                                    FormatMessageText(QStringLiteral("cli.unknownparameter"),
                                                       {caption, QString(), line.Arguments()[2]}));
         }
         // Saving empties the I/O slots that the scan map leaves out, so a change there would be
         // lost while the command reported success.
         if (slot != SlotOrder::CommunicationSlot && card->GetTypeCode() != 0 &&
             (node.GetConfiguredScanMap() & (1U << slot)) == 0) {
-            throw CPrivateException(FormatMessageText(QStringLiteral("cli.slotnotscanned"), {caption}));
+            throw CPrivateException(FailureKind::ValueRefused,
+                                    FormatMessageText(QStringLiteral("cli.slotnotscanned"), {caption}));
         }
         index = CParameterEditor::FindRow(*card, caption, line.Arguments()[2]);
         CParameterEditor::SetValue(*card, index, line.Arguments()[3]);

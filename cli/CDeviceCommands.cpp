@@ -126,26 +126,16 @@ CliExitCode CDeviceCommands::JobFailure(const CLinkJob& job) {
     if (job.WasCancelled() || job.Failure().isEmpty()) {
         return m_application.Fail(CliExitCode::Cancelled, FormatMessageText(QStringLiteral("cli.cancelled")));
     }
-    return m_application.Fail(job.WasUnexpected() ? CliExitCode::Failure : CliExitCode::Communication,
-                              job.Failure());
-}
-
-bool CDeviceCommands::IsCheckFailure(const QString& failure, const CCardSlot& configuration) {
-    QStringList inner;
-    inner << FormatMessageText(QStringLiteral("difcomcarderr"));
-    for (int slot = 0; slot < 32; ++slot) {
-        inner << FormatMessageText(QStringLiteral("difcarderr"), {static_cast<long long>(slot)});
-        if (const CardRef card = configuration.GetCard(slot)) {
-            inner << FormatMessageText(QStringLiteral("difdipswerr"),
-                                       {static_cast<long long>(slot), card->GetDipSwitchLabel()});
-        }
+    if (job.WasUnexpected()) {
+        return m_application.Fail(CliExitCode::Failure, job.Failure());
     }
-    for (const QString& text : inner) {
-        if (FormatMessageText(QStringLiteral("downloaderr"), {text.left(1023), text.left(1023)}) == failure) {
-            return true;
-        }
-    }
-    return false;
+    // A node that differs from the file, a question of the node answered No, a file: each by its
+    // kind. A value that a card refuses while talking to the node came from the node. Everything
+    // else on the link is a communication failure.
+    const FailureKind kind = job.GetFailureKind();
+    const CliExitCode code = kind == FailureKind::ValueRefused ? CliExitCode::Communication
+                                                               : ExitCodeOf(kind, CliExitCode::Communication);
+    return m_application.Fail(code, job.Failure());
 }
 
 CliExitCode CDeviceCommands::Ports(const CCommandLine& line) {
@@ -268,15 +258,6 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
             console.Message(FormatMessageText(QStringLiteral("cli.checkpassed")));
         }
         return CliExitCode::Success;
-    }
-    if (job.WasCancelled() || job.Failure().isEmpty()) {
-        return JobFailure(job);
-    }
-    if (prompter->WasRefused()) {
-        return m_application.Fail(CliExitCode::Cancelled, job.Failure());
-    }
-    if (IsCheckFailure(job.Failure(), configuration)) {
-        return m_application.Fail(CliExitCode::Differs, job.Failure());
     }
     return JobFailure(job);
 }

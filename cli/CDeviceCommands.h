@@ -28,9 +28,6 @@ public:
     // The path and display name of a --port value: a display name or a path of the port list, or
     // any other path as it is.
     static void ResolvePort(const QString& port, QString& path, QString& displayName);
-    // Whether a download failure is the check pass finding other cards or DIP switches in the node
-    // than the configuration holds.
-    static bool IsCheckFailure(const QString& failure, const CCardSlot& configuration);
 
 private:
     CliExitCode Ports(const CCommandLine& line);

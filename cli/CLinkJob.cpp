@@ -24,6 +24,7 @@ bool CLinkJob::Run(const std::function<void()>& job) {
     CInterruptGuard guard;
     m_cancelled = false;
     m_failure.clear();
+    m_failureKind = FailureKind::Unspecified;
     m_unexpected = false;
 
     std::mutex mutex;
@@ -32,12 +33,14 @@ bool CLinkJob::Run(const std::function<void()>& job) {
     bool failed = false;
     bool unexpected = false;
     QString failure;
+    FailureKind kind = FailureKind::Unspecified;
     std::thread worker([&] {
         try {
             job();
         } catch (const CPrivateException& error) {
             failed = true;
             failure = error.message();
+            kind = error.kind();
         } catch (const std::exception& error) {
             failed = true;
             unexpected = true;
@@ -87,6 +90,7 @@ bool CLinkJob::Run(const std::function<void()>& job) {
     if (failed) {
         // An empty text means a cancel that this job did not ask for; it is still no success.
         m_failure = failure;
+        m_failureKind = kind;
         m_unexpected = unexpected;
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/CResourceManager.h"
+#include "foundation/FailureKind.h"
 
 #include <QString>
 #include <atomic>
@@ -28,6 +29,8 @@ public:
     bool WasCancelled() const { return m_cancelled.load(); }
     // The message of the failure; empty after success or a cancel.
     const QString& Failure() const { return m_failure; }
+    // The kind of the failure, as set where it was raised.
+    FailureKind GetFailureKind() const { return m_failureKind; }
     // Whether the failure was not one of the program's own (an exception of the runtime).
     bool WasUnexpected() const { return m_unexpected; }
 
@@ -38,5 +41,6 @@ private:
     QString m_caption;
     std::atomic<bool> m_cancelled{false};
     QString m_failure;
+    FailureKind m_failureKind = FailureKind::Unspecified;
     bool m_unexpected = false;
 };

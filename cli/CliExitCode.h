@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/FailureKind.h"
+
 // Exit codes of vxset-cli. Scripts rely on them: the values never change.
 enum class CliExitCode : int {
     Success = 0,
@@ -20,4 +22,27 @@ enum class CliExitCode : int {
 
 constexpr int ToInt(CliExitCode code) {
     return static_cast<int>(code);
+}
+
+// The exit code of a failure of that kind; otherwise for a failure raised without a kind.
+constexpr CliExitCode ExitCodeOf(FailureKind kind, CliExitCode otherwise) {
+    switch (kind) {
+    case FailureKind::Cancelled:
+        return CliExitCode::Cancelled;
+    case FailureKind::Timeout:
+    case FailureKind::BadAnswer:
+    case FailureKind::AdapterStatus:
+    case FailureKind::PortOpen:
+    case FailureKind::PortLost:
+        return CliExitCode::Communication;
+    case FailureKind::NodeDiffers:
+        return CliExitCode::Differs;
+    case FailureKind::File:
+        return CliExitCode::File;
+    case FailureKind::ValueRefused:
+        return CliExitCode::Usage;
+    case FailureKind::Unspecified:
+        break;
+    }
+    return otherwise;
 }

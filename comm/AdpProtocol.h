@@ -59,7 +59,9 @@ inline constexpr int ComCardModelItem = 4;
 inline constexpr int ActiveCardMapItem = 9;
 inline constexpr int LoopTestItem = 10;
 inline constexpr int FirstOutputItem = 11;
-inline constexpr int AdapterVersionItem = 90;
+// Item 90 is the firmware version at both addresses.
+inline constexpr int VersionItem = 90;
+inline constexpr int AdapterVersionItem = VersionItem;
 
 // Read time-out of every answer read.
 inline constexpr std::uint32_t AnswerTimeoutMs = 1000;

@@ -1,5 +1,6 @@
 #include "comm/CADPCOMInterface.h"
 
+#include "comm/AdpProtocol.h"
 #include "comm/CModbusCRC.h"
 #include "foundation/CPrivateException.h"
 
@@ -8,14 +9,6 @@
 #include <exception>
 
 namespace {
-constexpr char Stx = 0x02;
-constexpr char Etx = 0x03;
-constexpr char Cr = 0x0D;
-constexpr unsigned char ReadFunction = 0x03;
-constexpr unsigned char WriteFunction = 0x10;
-constexpr unsigned char ReadEcho = 0x83;
-constexpr unsigned char WriteEcho = 0x90;
-constexpr unsigned char RedundantStatus = 0x36;
 constexpr qsizetype MaxInnerText = 1023;
 
 inline unsigned char Byte(const QByteArray& data, qsizetype index) {
@@ -31,7 +24,7 @@ CADPCOMInterface::~CADPCOMInterface() = default;
 
 void CADPCOMInterface::Connect() {
     serial.Open(settings);
-    serial.SetReadTimeout(AnswerTimeoutMs);
+    serial.SetReadTimeout(Adp::AnswerTimeoutMs);
 }
 
 void CADPCOMInterface::Disconnect() {
@@ -70,17 +63,17 @@ void CADPCOMInterface::ThrowIfCancelled() const {
     }
 }
 
-void CADPCOMInterface::ThrowKey(const char* key) const {
-    throw CPrivateException(FormatMessageText(QString::fromLatin1(key)));
+void CADPCOMInterface::ThrowKey(FailureKind kind, const char* key) const {
+    throw CPrivateException(kind, FormatMessageText(QString::fromLatin1(key)));
 }
 
 QByteArray CADPCOMInterface::BuildFrame(const QByteArray& payload) {
     QByteArray frame;
-    frame.reserve(payload.size() + 5);
-    frame.append(Stx);
+    frame.reserve(payload.size() + Adp::FrameOverhead);
+    frame.append(Adp::Stx);
     frame.append(static_cast<char>(payload.size() & 0xFF));
     frame.append(payload);
-    frame.append(Etx);
+    frame.append(Adp::Etx);
     CModbusCRC crc;
     crc.Update(frame);
     frame.append(static_cast<char>(crc.GetLow()));
@@ -91,7 +84,7 @@ QByteArray CADPCOMInterface::BuildFrame(const QByteArray& payload) {
 QByteArray CADPCOMInterface::ReadMultipleRequest(int address, int firstRegister, int count) {
     QByteArray payload;
     payload.append(static_cast<char>(address & 0xFF));
-    payload.append(static_cast<char>(ReadFunction));
+    payload.append(static_cast<char>(Adp::ReadFunction));
     payload.append(static_cast<char>(firstRegister & 0xFF));
     payload.append(static_cast<char>(count & 0xFF));
     return payload;
@@ -101,7 +94,7 @@ QByteArray CADPCOMInterface::WriteMultipleRequest(int address, int firstRegister
                                                   const std::uint16_t* values) {
     QByteArray payload;
     payload.append(static_cast<char>(address & 0xFF));
-    payload.append(static_cast<char>(WriteFunction));
+    payload.append(static_cast<char>(Adp::WriteFunction));
     payload.append(static_cast<char>(firstRegister & 0xFF));
     payload.append(static_cast<char>(count & 0xFF));
     for (int k = 0; k < count; ++k) {
@@ -114,10 +107,10 @@ QByteArray CADPCOMInterface::WriteMultipleRequest(int address, int firstRegister
 QByteArray CADPCOMInterface::ReadItemRequest(int address, int item) {
     QByteArray payload;
     payload.append(static_cast<char>(address & 0xFF));
-    payload.append('I');
+    payload.append(Adp::ItemRequest);
     payload.append(static_cast<char>('0' + ((item / 10) % 10 + 10) % 10));
     payload.append(static_cast<char>('0' + (item % 10 + 10) % 10));
-    payload.append(Cr);
+    payload.append(Adp::Cr);
     return payload;
 }
 
@@ -128,7 +121,7 @@ QByteArray CADPCOMInterface::TextCommandRequest(int address, const QString& text
     for (const QChar c : text) {
         payload.append(c.unicode() <= 0xFF ? static_cast<char>(c.unicode()) : '?');
     }
-    payload.append(Cr);
+    payload.append(Adp::Cr);
     return payload;
 }
 
@@ -182,18 +175,18 @@ void CADPCOMInterface::SettleLine() {
 }
 
 QByteArray CADPCOMInterface::ReceiveFrame() {
-    serial.SetReadTimeout(AnswerTimeoutMs);
+    serial.SetReadTimeout(Adp::AnswerTimeoutMs);
     ThrowIfCancelled();
     char header[2] = {0, 0};
     const int headerBytes = serial.Read(header, 2);
     answerHeard = headerBytes > 0;
     if (headerBytes < 2) {
         trace.ShortAnswer(QByteArray(header, std::max(headerBytes, 0)), IsCancelActive());
-        ThrowKey("adpcom.timeout");
+        ThrowKey(FailureKind::Timeout, "adpcom.timeout");
     }
-    if (header[0] != Stx) {
+    if (header[0] != Adp::Stx) {
         trace.BadFrame(QByteArray(header, 2), QStringLiteral("wrong start byte"));
-        ThrowKey("adpcom.invres");
+        ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
     }
     const int length = static_cast<unsigned char>(header[1]);
     ThrowIfCancelled();
@@ -201,20 +194,20 @@ QByteArray CADPCOMInterface::ReceiveFrame() {
     const int blockBytes = serial.Read(block.data(), length + 3);
     if (blockBytes < length + 3) {
         trace.ShortAnswer(QByteArray(header, 2) + block.left(std::max(blockBytes, 0)), IsCancelActive());
-        ThrowKey("adpcom.timeout");
+        ThrowKey(FailureKind::Timeout, "adpcom.timeout");
     }
     // The answer came whole: whatever is wrong with it, nothing more of it is owed.
     lineState = LineState::AnswerRefused;
-    if (block.at(length) != Etx) {
+    if (block.at(length) != Adp::Etx) {
         trace.BadFrame(QByteArray(header, 2) + block, QStringLiteral("wrong end byte"));
-        ThrowKey("adpcom.invres");
+        ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
     }
     CModbusCRC crc;
     crc.Update(reinterpret_cast<const std::uint8_t*>(header), 2);
     crc.Update(block);
     if (crc.GetValue() != 0) {
         trace.BadFrame(QByteArray(header, 2) + block, QStringLiteral("CRC error"));
-        ThrowKey("adpcom.crcerr");
+        ThrowKey(FailureKind::BadAnswer, "adpcom.crcerr");
     }
     trace.Answer(header, block);
     return block.left(length);
@@ -225,18 +218,19 @@ void CADPCOMInterface::CheckAnswerHeader(int address, const QByteArray& answer, 
         return;
     }
     if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF)) {
-        ThrowKey("adpcom.invres");
+        ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
     }
     const unsigned char status = Byte(answer, 1);
-    if (status == RedundantStatus) {
-        ThrowKey("adpcom.redundantfail");
+    if (status == Adp::RedundantStatus) {
+        ThrowKey(FailureKind::AdapterStatus, "adpcom.redundantfail");
     }
-    if (status != 0) {
+    if (status != Adp::StatusOk) {
         throw CPrivateException(
+            FailureKind::AdapterStatus,
             FormatMessageText(QStringLiteral("adpcom.errcode"), {static_cast<long long>(status)}));
     }
-    if (text && Byte(answer, answer.size() - 1) != static_cast<unsigned char>(Cr)) {
-        ThrowKey("adpcom.invres");
+    if (text && Byte(answer, answer.size() - 1) != static_cast<unsigned char>(Adp::Cr)) {
+        ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
     }
 }
 
@@ -250,14 +244,14 @@ QString CADPCOMInterface::AnswerText(const QByteArray& answer) const {
 }
 
 void CADPCOMInterface::Fail(const char* operation, int address, int number, int count,
-                            const QString& inner) const {
+                            const CPrivateException& inner) const {
     const QString text = FormatMessageText(QStringLiteral("adpcom.comfail"),
                                            {QString::fromLatin1(operation), static_cast<long long>(address),
                                             static_cast<long long>(number), static_cast<long long>(count),
-                                            inner.left(MaxInnerText)});
-    trace.Failure(IsCancelActive(), inner);
+                                            inner.message().left(MaxInnerText)});
+    trace.Failure(IsCancelActive(), inner.message());
     ThrowIfCancelled();
-    throw CPrivateException(text);
+    throw CPrivateException(text, inner);
 }
 
 void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, std::uint16_t* destination) {
@@ -266,16 +260,16 @@ void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, s
         const QByteArray answer = ReceiveFrame();
         CheckAnswerHeader(address, answer, false);
         if (answer.size() != 6 + 2 * static_cast<qsizetype>(count)) {
-            ThrowKey("adpcom.invres");
+            ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
         }
-        if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) || Byte(answer, 1) != 0 ||
-            Byte(answer, 2) != ReadEcho ||
+        if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) ||
+            Byte(answer, 1) != Adp::StatusOk || Byte(answer, 2) != Adp::ReadEcho ||
             Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
             Byte(answer, 4) != static_cast<unsigned char>(count & 0xFF)) {
-            ThrowKey("adpcom.invres");
+            ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
         }
-        if (Byte(answer, 5) != 0) {
-            ThrowKey("adpcom.adpfail");
+        if (Byte(answer, 5) != Adp::AccessOk) {
+            ThrowKey(FailureKind::AdapterStatus, "adpcom.adpfail");
         }
         for (int k = 0; k < count; ++k) {
             destination[k] =
@@ -283,9 +277,10 @@ void CADPCOMInterface::ReadMultiple(int address, int firstRegister, int count, s
         }
         lineState = LineState::Settled;
     } catch (const CPrivateException& e) {
-        Fail("ReadMultiple", address, firstRegister, count, e.message());
+        Fail("ReadMultiple", address, firstRegister, count, e);
     } catch (const std::exception& e) {
-        Fail("ReadMultiple", address, firstRegister, count, QString::fromLocal8Bit(e.what()));
+        Fail("ReadMultiple", address, firstRegister, count,
+             CPrivateException(FailureKind::Unspecified, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -301,22 +296,23 @@ void CADPCOMInterface::WriteMultiple(int address, int firstRegister, int count, 
         const QByteArray answer = ReceiveFrame();
         CheckAnswerHeader(address, answer, false);
         if (answer.size() != 6) {
-            ThrowKey("adpcom.invres");
+            ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
         }
-        if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) || Byte(answer, 1) != 0 ||
-            Byte(answer, 2) != WriteEcho ||
+        if (Byte(answer, 0) != static_cast<unsigned char>(address & 0xFF) ||
+            Byte(answer, 1) != Adp::StatusOk || Byte(answer, 2) != Adp::WriteEcho ||
             Byte(answer, 3) != static_cast<unsigned char>(firstRegister & 0xFF) ||
             Byte(answer, 4) != static_cast<unsigned char>(count & 0xFF)) {
-            ThrowKey("adpcom.invres");
+            ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
         }
-        if (Byte(answer, 5) != 0) {
-            ThrowKey("adpcom.adpfail");
+        if (Byte(answer, 5) != Adp::AccessOk) {
+            ThrowKey(FailureKind::AdapterStatus, "adpcom.adpfail");
         }
         lineState = LineState::Settled;
     } catch (const CPrivateException& e) {
-        Fail("WriteMultiple", address, firstRegister, count, e.message());
+        Fail("WriteMultiple", address, firstRegister, count, e);
     } catch (const std::exception& e) {
-        Fail("WriteMultiple", address, firstRegister, count, QString::fromLocal8Bit(e.what()));
+        Fail("WriteMultiple", address, firstRegister, count,
+             CPrivateException(FailureKind::Unspecified, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -329,7 +325,7 @@ QString CADPCOMInterface::TextExchange(int address, const QByteArray& request) {
     SendFrame(request);
     const QByteArray answer = ReceiveFrame();
     if (answer.size() < 2) {
-        ThrowKey("adpcom.invres");
+        ThrowKey(FailureKind::BadAnswer, "adpcom.invres");
     }
     CheckAnswerHeader(address, answer, true);
     lineState = LineState::Settled;
@@ -340,9 +336,10 @@ QString CADPCOMInterface::ReadItem(int address, int item) {
     try {
         return TextExchange(address, ReadItemRequest(address, item));
     } catch (const CPrivateException& e) {
-        Fail("Item", address, item, 1, e.message());
+        Fail("Item", address, item, 1, e);
     } catch (const std::exception& e) {
-        Fail("Item", address, item, 1, QString::fromLocal8Bit(e.what()));
+        Fail("Item", address, item, 1,
+             CPrivateException(FailureKind::Unspecified, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -351,8 +348,9 @@ QString CADPCOMInterface::WriteItem(int address, int item, const QString& text) 
     try {
         return TextExchange(address, TextCommandRequest(address, text));
     } catch (const CPrivateException& e) {
-        Fail("Item", address, item, 1, e.message());
+        Fail("Item", address, item, 1, e);
     } catch (const std::exception& e) {
-        Fail("Item", address, item, 1, QString::fromLocal8Bit(e.what()));
+        Fail("Item", address, item, 1,
+             CPrivateException(FailureKind::Unspecified, QString::fromLocal8Bit(e.what())));
     }
 }

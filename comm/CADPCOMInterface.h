@@ -4,6 +4,7 @@
 #include "comm/CSerialIO.h"
 #include "comm/PortSettings.h"
 #include "foundation/CResourceManager.h"
+#include "foundation/FailureKind.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+class CPrivateException;
+
 // The tool's side of the ADP adapter link: frames (STX, length, payload, ETX,
 // CRC-16/MODBUS low byte first), strict answer checks and the four transactions. Every failure of a
 // transaction leaves it as one CPrivateException with the text of "adpcom.comfail" (or the
@@ -19,11 +22,6 @@
 // transactions at a time, RequestCancel may come from any thread.
 class CADPCOMInterface : public CResourceManager {
 public:
-    // Node addresses on the link.
-    static constexpr int ComCardAddress = 63;
-    static constexpr int AdapterAddress = 64;
-    // Read time-out of every answer read.
-    static constexpr std::uint32_t AnswerTimeoutMs = 1000;
     // After a request whose answer did not come in time, how long the link listens for that answer
     // arriving late before it sends the next request; and the quiet time after the last byte that
     // ends the listening (also after an answer that came whole but was refused).
@@ -59,6 +57,18 @@ public:
     // setting mode. The closing write is still bounded by the answer time-outs.
     void BeginClosingWrite();
     void EndClosingWrite();
+    // Holds a closing write for its lifetime: begun when made, ended when it goes, also when the
+    // closing write fails.
+    class ClosingWriteScope {
+    public:
+        explicit ClosingWriteScope(CADPCOMInterface& link) : m_link(link) { m_link.BeginClosingWrite(); }
+        ~ClosingWriteScope() { m_link.EndClosingWrite(); }
+        ClosingWriteScope(const ClosingWriteScope&) = delete;
+        ClosingWriteScope& operator=(const ClosingWriteScope&) = delete;
+
+    private:
+        CADPCOMInterface& m_link;
+    };
     // True when any byte came back for the last request sent (a garbled answer counts, silence
     // does not): tells a noisy line from a dead one.
     bool WasAnswerHeard() const { return answerHeard; }
@@ -94,9 +104,10 @@ private:
     // Listens for the rest of an earlier exchange (a late or refused answer) and throws it away,
     // so that it is never taken for the answer of the next request.
     void SettleLine();
-    [[noreturn]] void ThrowKey(const char* key) const;
+    [[noreturn]] void ThrowKey(FailureKind kind, const char* key) const;
+    // Wraps a failure of one transaction into "adpcom.comfail"; the inner failure's kind is kept.
     [[noreturn]] void Fail(const char* operation, int address, int number, int count,
-                           const QString& inner) const;
+                           const CPrivateException& inner) const;
 
     CSerialIO serial;
     PortSettings settings;

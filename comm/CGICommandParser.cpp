@@ -80,7 +80,7 @@ bool CGICommandParser::ParseUnsigned(const QString& text, int base, std::uint32_
 std::uint32_t CGICommandParser::GetDecimalValue() const {
     std::uint32_t result = 0;
     if (value.isEmpty() || !ParseUnsigned(value, 10, result)) {
-        throw CPrivateException(QStringLiteral("gi dec value error"));
+        throw CPrivateException(FailureKind::BadAnswer, QStringLiteral("gi dec value error"));
     }
     return result;
 }
@@ -88,7 +88,7 @@ std::uint32_t CGICommandParser::GetDecimalValue() const {
 std::uint32_t CGICommandParser::GetHexValue() const {
     std::uint32_t result = 0;
     if (value.isEmpty() || !ParseUnsigned(value, 16, result)) {
-        throw CPrivateException(QStringLiteral("gi hex value error"));
+        throw CPrivateException(FailureKind::BadAnswer, QStringLiteral("gi hex value error"));
     }
     return result;
 }

@@ -74,12 +74,13 @@ void CResourceDatabase::Load(const QString& fileName) {
         };
         if (header("/root/application") != ProgramIdentity::Current().applicationName ||
             header("/root/filetype") != QLatin1String("language") || header("/root/language").isEmpty()) {
-            throw CPrivateException(QStringLiteral("Illegal format"));
+            throw CPrivateException(FailureKind::File, QStringLiteral("Illegal format"));
         }
     } catch (const CPrivateException& error) {
         char16_t buffer[1024];
         error.GetErrorMessage(buffer, 1024);
-        throw CPrivateException(FormatInserts(QStringLiteral("Can't read resource file \"%1!s!\".%n%2!s!"),
+        throw CPrivateException(FailureKind::File,
+                                FormatInserts(QStringLiteral("Can't read resource file \"%1!s!\".%n%2!s!"),
                                               {fileName, QString::fromUtf16(buffer)}));
     }
 }

@@ -29,7 +29,7 @@ bool SyncToDisk(QFileDevice& file) {
 }
 
 [[noreturn]] void Fail(std::uint32_t status) {
-    throw CPrivateException(CMessageFormatter(status));
+    throw CPrivateException(FailureKind::File, CMessageFormatter(status).text());
 }
 
 std::string Utf8(const QString& text) {
@@ -86,7 +86,7 @@ void CXmlReaderWriter::CreateDocument(const QString& rootName) {
 void CXmlReaderWriter::Load(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw CPrivateException(QStringLiteral("CXmlReaderWriter::Load failed"));
+        throw CPrivateException(FailureKind::File, QStringLiteral("CXmlReaderWriter::Load failed"));
     }
     const QByteArray bytes = file.readAll();
     auto document = std::make_unique<pugi::xml_document>();
@@ -101,7 +101,7 @@ void CXmlReaderWriter::Load(const QString& path) {
         }
     }
     if (!result || elements != 1) {
-        throw CPrivateException(QStringLiteral("CXmlReaderWriter::Load failed"));
+        throw CPrivateException(FailureKind::File, QStringLiteral("CXmlReaderWriter::Load failed"));
     }
     pugi::xml_node root = document->document_element();
     m_document = std::move(document);
@@ -118,27 +118,27 @@ void CXmlReaderWriter::Save(const QString& path) const {
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        throw CPrivateException(file.errorString());
+        throw CPrivateException(FailureKind::File, file.errorString());
     }
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(reason);
+        throw CPrivateException(FailureKind::File, reason);
     }
     // The new file replaces the old one only once its bytes are known to be on the disk: a failed
     // flush to the disk keeps the old file and is reported (the commit itself ignores it).
     if (!file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(reason);
+        throw CPrivateException(FailureKind::File, reason);
     }
     if (!SyncToDisk(file)) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
-        throw CPrivateException(reason);
+        throw CPrivateException(FailureKind::File, reason);
     }
     if (!file.commit()) {
-        throw CPrivateException(file.errorString());
+        throw CPrivateException(FailureKind::File, file.errorString());
     }
 }
 

@@ -32,10 +32,11 @@ public:
     void PostCommand(int command, int argument);
     // Writes the changed values of the card (its live write-back) as the next command.
     void RequestWrite(int argument, CardRef card);
-    void Lock() { m_lock.lock(); }
-    // Takes the lock only when it is free at once; true when taken.
-    bool TryLock() { return m_lock.try_lock(); }
-    void Unlock() { m_lock.unlock(); }
+    // The lock, held through a scoped guard only: std::unique_lock lock(thread), or with
+    // std::try_to_lock when the caller must not wait. The guard releases it also on failure.
+    void lock() { m_lock.lock(); }
+    bool try_lock() { return m_lock.try_lock(); }
+    void unlock() { m_lock.unlock(); }
     // Stops notifying, cancels a pending wait on the port, ends the thread and waits for it.
     void Stop();
 

@@ -4,47 +4,51 @@
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
+#include "comm/AdpProtocol.h"
+#include "simulator/SimNode.h"
 #include "simulator/SimNodeFromConfiguration.h"
-
-#include <algorithm>
 
 namespace {
 bool KnownComModel(const QString& model) {
-    const auto entries = CCOMCardType::Entries();
-    return std::any_of(entries.begin(), entries.end(), [&](const CatalogueEntry& entry) {
-        return entry.typeCode >= 0 && model == QLatin1String(entry.model);
-    });
+    const int code = CardCatalogue::CodeOf(CardCatalogue::CommunicationModels(), model, -1);
+    return code >= 0;
 }
 } // namespace
 
 CCardSlot DemoConfiguration(const QString& comModel) {
-    // One card of every family of the catalogue, filling the 32 slots; versions vary.
+    // One card of every family of the catalogue, side by side from slot 0 by their catalogue
+    // spans, filling the 32 slots; versions vary.
     struct Entry {
-        int slot;
         int typeCode;
         int version;
     };
     static constexpr Entry Layout[] = {
-        {0, 1, 120},    // VX-A102 voltage/current input
-        {1, 56, 120},   // VX-A134 current (CT) input, 2 slots
-        {3, 42, 105},   // VX-A152 temperature input
-        {4, 217, 120},  // VX-A161 pulse/frequency input
-        {5, 40, 120},   // VX-Q212 zero-based current output
-        {6, 14, 120},   // VX-Q204 voltage output, 2 slots
-        {8, 5, 110},    // VX-B401 discrete input
-        {9, 21, 110},   // VX-B514 discrete output with input points
-        {10, 220, 120}, // VX-P611 pulse output, 2 slots
-        {12, 43, 120},  // VX-P601 pulse counter, 4 slots
-        {16, 80, 203},  // VX-H702 temperature controller, 8 slots
-        {24, 88, 150},  // VX-E801 power meter, 8 slots
+        {1, 120},   // VX-A102 voltage/current input
+        {56, 120},  // VX-A134 current (CT) input
+        {42, 105},  // VX-A152 temperature input
+        {217, 120}, // VX-A161 pulse/frequency input
+        {40, 120},  // VX-Q212 zero-based current output
+        {14, 120},  // VX-Q204 voltage output
+        {5, 110},   // VX-B401 discrete input
+        {21, 110},  // VX-B514 discrete output with input points
+        {220, 120}, // VX-P611 pulse output
+        {43, 120},  // VX-P601 pulse counter
+        {80, 203},  // VX-H702 temperature controller
+        {88, 150},  // VX-E801 power meter
     };
     CCardSlot configuration;
     configuration.Reset();
     const CIOCardType ioCards;
+    int slot = 0;
     for (const Entry& entry : Layout) {
+        const CatalogueEntry* model = CardCatalogue::Find(CardCatalogue::IoModels(), entry.typeCode);
+        if (model == nullptr || slot + model->slotSpan > SimNode::SlotCount) {
+            continue;
+        }
         CardRef card = ioCards.CreateByCode(entry.typeCode);
-        card->SetRegister(90, entry.version);
-        configuration.SetCard(SlotOrder::IndexOf(entry.slot), card);
+        card->SetRegister(Adp::FirmwareVersionRegister, entry.version);
+        configuration.SetCard(SlotOrder::IndexOf(slot), card);
+        slot += model->slotSpan;
     }
     if (KnownComModel(comModel)) {
         configuration.SetCard(SlotOrder::IndexOf(SlotOrder::CommunicationSlot),

@@ -1,6 +1,7 @@
 #include "simulator/NodeSimulator.h"
 
 #include "comm/AdpFrameDecoder.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CModbusCRC.h"
 #include "comm/SimulatorLinks.h"
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-constexpr char Stx = 0x02;
-constexpr char Etx = 0x03;
 // A frame started but not completed within this time is dropped.
 constexpr std::int64_t PartialFrameTimeoutMs = 500;
 // One character of 9600 baud 8N1: 10 bits.
@@ -148,7 +147,7 @@ void NodeSimulator::Serve(const std::atomic<bool>& stop) {
         }
         // Take every complete frame; bytes before a start byte are line noise.
         for (;;) {
-            const qsizetype start = buffer.indexOf(Stx);
+            const qsizetype start = buffer.indexOf(Adp::Stx);
             if (start < 0) {
                 buffer.clear();
                 break;
@@ -180,7 +179,7 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
     record.raw = frame;
     record.atMs = NowMs() - m_startMs;
     const qsizetype length = Byte(frame, 1);
-    record.valid = frame.at(2 + length) == Etx && CModbusCRC::Compute(frame) == 0;
+    record.valid = frame.at(2 + length) == Adp::Etx && CModbusCRC::Compute(frame) == 0;
     const QByteArray payload = frame.mid(2, length);
     record.description = record.valid ? AdpFrameDecoder::DescribeRequest(payload) : QStringLiteral("Invalid");
     Record(record);
@@ -214,9 +213,10 @@ void NodeSimulator::Answer(const QByteArray& frame, const std::atomic<bool>& sto
             if (!answer) {
                 return;
             }
-            const bool registerAnswer = payload.size() >= 2 &&
-                                        (Byte(payload, 1) == 0x03 || Byte(payload, 1) == 0x10) &&
-                                        !payload.endsWith('\r');
+            const bool registerAnswer =
+                payload.size() >= 2 &&
+                (Byte(payload, 1) == Adp::ReadFunction || Byte(payload, 1) == Adp::WriteFunction) &&
+                !payload.endsWith(Adp::Cr);
             bool silent = false;
             const QByteArray faulted = ApplyAnswerFaults(*answer, registerAnswer, silent);
             if (silent) {

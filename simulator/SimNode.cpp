@@ -1,13 +1,12 @@
 #include "simulator/SimNode.h"
 
+#include "comm/AdpProtocol.h"
+
 #include <QStringList>
 #include <cmath>
 #include <numbers>
 
 namespace {
-constexpr char Cr = 0x0D;
-constexpr std::uint8_t ReadEcho = 0x83;
-constexpr std::uint8_t WriteEcho = 0x90;
 
 inline int Byte(const QByteArray& data, qsizetype index) {
     return static_cast<unsigned char>(data.at(index));
@@ -74,17 +73,17 @@ bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::u
     m_cards[slot] = Card{typeCode, span};
     for (int k = 0; k < span; ++k) {
         Unit unit;
-        for (int r = 0; r < UnitRegisters; ++r) {
-            const std::size_t index = static_cast<std::size_t>(k * UnitRegisters + r);
+        for (int r = 0; r < Adp::UnitRegisters; ++r) {
+            const std::size_t index = static_cast<std::size_t>(k * Adp::UnitRegisters + r);
             if (index < image.size()) {
                 unit.registers[static_cast<std::size_t>(r)] = image[index];
             }
         }
-        unit.registers[1] = 0;
-        unit.registers[2] = static_cast<std::uint16_t>(typeCode);
+        unit.registers[Adp::SettingModeRegister] = 0;
+        unit.registers[Adp::TypeCodeRegister] = static_cast<std::uint16_t>(typeCode);
         // The firmware version lives in the first unit; later units keep what the image says.
-        if (k == 0 && unit.registers[90] == 0) {
-            unit.registers[90] = DefaultVersion;
+        if (k == 0 && unit.registers[Adp::FirmwareVersionRegister] == 0) {
+            unit.registers[Adp::FirmwareVersionRegister] = DefaultVersion;
         }
         m_units[slot + k] = unit;
     }
@@ -128,8 +127,9 @@ void SimNode::SetDipSoftware(int slot, bool software) {
     if (it == m_units.end()) {
         return;
     }
-    std::uint16_t& status = it->second.registers[6];
-    status = static_cast<std::uint16_t>(software ? (status | 0x80) : (status & ~0x80));
+    std::uint16_t& status = it->second.registers[Adp::StatusRegister];
+    status = static_cast<std::uint16_t>(software ? (status | Adp::SoftwareSettingBit)
+                                                 : (status & ~Adp::SoftwareSettingBit));
 }
 
 bool SimNode::IsSettingMode(int slot) const {
@@ -145,7 +145,7 @@ void SimNode::SetComCard(const QString& model, const std::vector<SimItem>& items
         m_comItems[item.number] = item;
     }
     m_comSettingMode = false;
-    m_selectedItem.erase(ComAddress);
+    m_selectedItem.erase(Adp::ComCardAddress);
 }
 
 void SimNode::RemoveComCard() {
@@ -153,13 +153,14 @@ void SimNode::RemoveComCard() {
     m_comModel.clear();
     m_comItems.clear();
     m_comSettingMode = false;
-    m_selectedItem.erase(ComAddress);
+    m_selectedItem.erase(Adp::ComCardAddress);
 }
 
 std::vector<SimItem> SimNode::StandardComItems(const QString& model) {
     std::vector<SimItem> items{
-        SimItem{4, QStringLiteral("DMODEL"), SimItemKind::Text, 0, false, false, model},
-        SimItem{90, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false, QStringLiteral("2.03")},
+        SimItem{Adp::ComCardModelItem, QStringLiteral("DMODEL"), SimItemKind::Text, 0, false, false, model},
+        SimItem{Adp::VersionItem, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false,
+                QStringLiteral("2.03")},
     };
     if (model == QLatin1String("VX-L10")) {
         items.push_back(SimItem{8, QStringLiteral("SCAN"), SimItemKind::Hex32, 0, false, true,
@@ -184,14 +185,15 @@ std::vector<SimItem> SimNode::StandardComItems(const QString& model) {
 }
 
 std::vector<SimItem> SimNode::StandardAdapterItems() {
-    return {SimItem{90, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false, QStringLiteral("1.10")}};
+    return {SimItem{Adp::VersionItem, QStringLiteral("DVER"), SimItemKind::Text, 0, false, false,
+                    QStringLiteral("1.10")}};
 }
 
 std::optional<SimItem> SimNode::GetItem(int address, int item) const {
-    const std::map<int, SimItem>* table = address == ComAddress       ? &m_comItems
-                                          : address == AdapterAddress ? &m_adapterItems
-                                                                      : nullptr;
-    if (table == nullptr || (address == ComAddress && !m_hasComCard)) {
+    const std::map<int, SimItem>* table = address == Adp::ComCardAddress   ? &m_comItems
+                                          : address == Adp::AdapterAddress ? &m_adapterItems
+                                                                           : nullptr;
+    if (table == nullptr || (address == Adp::ComCardAddress && !m_hasComCard)) {
         return std::nullopt;
     }
     const auto it = table->find(item);
@@ -202,32 +204,32 @@ std::optional<SimItem> SimNode::GetItem(int address, int item) const {
 }
 
 void SimNode::SetItem(int address, const SimItem& item) {
-    if (address == ComAddress) {
+    if (address == Adp::ComCardAddress) {
         m_comItems[item.number] = item;
-    } else if (address == AdapterAddress) {
+    } else if (address == Adp::AdapterAddress) {
         m_adapterItems[item.number] = item;
     }
 }
 
 std::optional<QString> SimNode::ItemText(int address, int item) const {
-    if (address == ComAddress) {
+    if (address == Adp::ComCardAddress) {
         if (!m_hasComCard) {
             return std::nullopt;
         }
-        if (item == 1) {
+        if (item == Adp::SettingModeItem) {
             return QStringLiteral("DSET:%1").arg(m_comSettingMode ? 1 : 0);
         }
-        if (item == 9) {
+        if (item == Adp::ActiveCardMapItem) {
             return QStringLiteral("DUPMAP:") + Hex8(ActiveMap());
         }
-    } else if (address == AdapterAddress) {
-        if (item == 1) {
+    } else if (address == Adp::AdapterAddress) {
+        if (item == Adp::SettingModeItem) {
             return QStringLiteral("DSET:%1").arg(m_adapterSettingMode ? 1 : 0);
         }
-        if (item == 10) {
+        if (item == Adp::LoopTestItem) {
             return m_loopTestName + QStringLiteral(":%1").arg(m_loopTestOn ? 1 : 0);
         }
-        if (item >= FirstOutputItem && item < FirstOutputItem + SlotCount) {
+        if (item >= Adp::FirstOutputItem && item < Adp::FirstOutputItem + SlotCount) {
             const auto it = m_outputs.find(item);
             return QStringLiteral("DOUT:%1").arg(it == m_outputs.end() ? 0u : it->second, 0, 16).toUpper();
         }
@@ -254,7 +256,7 @@ std::uint32_t SimNode::ActiveMap() const {
     for (const auto& entry : m_cards) {
         map |= 1u << entry.first;
     }
-    const std::optional<SimItem> scan = GetItem(ComAddress, m_scanItem);
+    const std::optional<SimItem> scan = GetItem(Adp::ComCardAddress, m_scanItem);
     if (scan && scan->kind == SimItemKind::Hex32) {
         if (const std::optional<std::uint32_t> mask = ParseHex(scan->value)) {
             map &= *mask;
@@ -265,7 +267,7 @@ std::uint32_t SimNode::ActiveMap() const {
 
 std::uint16_t SimNode::GetRegister(int unit, int reg) const {
     const auto it = m_units.find(unit);
-    if (it == m_units.end() || reg < 0 || reg >= UnitRegisters) {
+    if (it == m_units.end() || reg < 0 || reg >= Adp::UnitRegisters) {
         return 0;
     }
     return it->second.registers[static_cast<std::size_t>(reg)];
@@ -273,7 +275,7 @@ std::uint16_t SimNode::GetRegister(int unit, int reg) const {
 
 void SimNode::SetRegister(int unit, int reg, std::uint16_t value) {
     const auto it = m_units.find(unit);
-    if (it == m_units.end() || reg < 0 || reg >= UnitRegisters) {
+    if (it == m_units.end() || reg < 0 || reg >= Adp::UnitRegisters) {
         return;
     }
     it->second.registers[static_cast<std::size_t>(reg)] = value;
@@ -304,15 +306,15 @@ std::optional<QByteArray> SimNode::HandleRequest(const QByteArray& payload, std:
     }
     const int address = Byte(payload, 0);
     const int function = Byte(payload, 1);
-    if (function == 0x03 && payload.size() == 4) {
+    if (function == Adp::ReadFunction && payload.size() == 4) {
         return ReadRegisters(address, Byte(payload, 2), Byte(payload, 3), nowMs);
     }
-    if (function == 0x10 && payload.size() >= 4 && payload.size() == 4 + 2 * Byte(payload, 3)) {
+    if (function == Adp::WriteFunction && payload.size() >= 4 && payload.size() == 4 + 2 * Byte(payload, 3)) {
         return WriteRegisters(address, Byte(payload, 2), Byte(payload, 3), payload.mid(4));
     }
-    if (payload.endsWith(Cr)) {
-        if (payload.size() == 5 && payload.at(1) == 'I' && QChar::fromLatin1(payload.at(2)).isDigit() &&
-            QChar::fromLatin1(payload.at(3)).isDigit()) {
+    if (payload.endsWith(Adp::Cr)) {
+        if (payload.size() == 5 && payload.at(1) == Adp::ItemRequest &&
+            QChar::fromLatin1(payload.at(2)).isDigit() && QChar::fromLatin1(payload.at(3)).isDigit()) {
             return ReadItemAnswer(address, (payload.at(2) - '0') * 10 + (payload.at(3) - '0'));
         }
         return TextCommand(address, payload.mid(1, payload.size() - 2));
@@ -333,11 +335,11 @@ QByteArray SimNode::ReadRegisters(int address, int reg, int count, std::int64_t 
     std::uint8_t access = AccessOk;
     if (HeadSlotOf(address) < 0) {
         access = AccessNoCard;
-    } else if (reg + count > UnitRegisters) {
+    } else if (reg + count > Adp::UnitRegisters) {
         access = AccessOutOfRange;
     }
     answer.append(static_cast<char>(StatusOk));
-    answer.append(static_cast<char>(ReadEcho));
+    answer.append(static_cast<char>(Adp::ReadEcho));
     answer.append(static_cast<char>(reg));
     answer.append(static_cast<char>(count));
     answer.append(static_cast<char>(access));
@@ -363,7 +365,7 @@ QByteArray SimNode::WriteRegisters(int address, int reg, int count, const QByteA
     std::uint8_t access = AccessOk;
     if (head < 0) {
         access = AccessNoCard;
-    } else if (reg + count > UnitRegisters) {
+    } else if (reg + count > Adp::UnitRegisters) {
         access = AccessOutOfRange;
     } else if (m_strict && !(address == head && reg == 1) && GetRegister(head, 1) == 0) {
         access = AccessNotInSettingMode;
@@ -373,7 +375,7 @@ QByteArray SimNode::WriteRegisters(int address, int reg, int count, const QByteA
         for (int k = 0; k < count; ++k) {
             const int r = reg + k;
             const auto value = static_cast<std::uint16_t>(Byte(data, 2 * k) * 256 + Byte(data, 2 * k + 1));
-            if (r == 2 || r == 6 || r == 90) {
+            if (r == Adp::TypeCodeRegister || r == Adp::StatusRegister || r == Adp::FirmwareVersionRegister) {
                 continue; // identity, status and version are the card's own
             }
             unit.registers[static_cast<std::size_t>(r)] = value;
@@ -383,7 +385,7 @@ QByteArray SimNode::WriteRegisters(int address, int reg, int count, const QByteA
         }
     }
     answer.append(static_cast<char>(StatusOk));
-    answer.append(static_cast<char>(WriteEcho));
+    answer.append(static_cast<char>(Adp::WriteEcho));
     answer.append(static_cast<char>(reg));
     answer.append(static_cast<char>(count));
     answer.append(static_cast<char>(access));
@@ -397,15 +399,15 @@ QByteArray SimNode::ItemAnswer(int address, std::uint8_t status, const QString& 
     if (status == StatusOk) {
         answer.append(text.toLatin1());
     }
-    answer.append(Cr);
+    answer.append(Adp::Cr);
     return answer;
 }
 
 QByteArray SimNode::ReadItemAnswer(int address, int item) {
-    if (address != ComAddress && address != AdapterAddress) {
+    if (address != Adp::ComCardAddress && address != Adp::AdapterAddress) {
         return ItemAnswer(address, address < SlotCount ? StatusNoItem : StatusNoUnit);
     }
-    if (address == ComAddress && !m_hasComCard) {
+    if (address == Adp::ComCardAddress && !m_hasComCard) {
         return ItemAnswer(address, StatusNoUnit);
     }
     const std::optional<QString> text = ItemText(address, item);
@@ -418,10 +420,10 @@ QByteArray SimNode::ReadItemAnswer(int address, int item) {
 }
 
 QByteArray SimNode::TextCommand(int address, const QByteArray& bytes) {
-    if (address != ComAddress && address != AdapterAddress) {
+    if (address != Adp::ComCardAddress && address != Adp::AdapterAddress) {
         return ItemAnswer(address, address < SlotCount ? StatusNoItem : StatusNoUnit);
     }
-    if (address == ComAddress && !m_hasComCard) {
+    if (address == Adp::ComCardAddress && !m_hasComCard) {
         return ItemAnswer(address, StatusNoUnit);
     }
     const QString text = QString::fromLatin1(bytes);
@@ -435,7 +437,7 @@ QByteArray SimNode::TextCommand(int address, const QByteArray& bytes) {
     const int item = selected->second;
     const QString value = text.mid(1);
     const std::uint8_t status =
-        address == ComAddress ? WriteComItem(item, value) : WriteAdapterItem(item, value);
+        address == Adp::ComCardAddress ? WriteComItem(item, value) : WriteAdapterItem(item, value);
     if (status != StatusOk) {
         return ItemAnswer(address, status);
     }
@@ -443,7 +445,7 @@ QByteArray SimNode::TextCommand(int address, const QByteArray& bytes) {
 }
 
 std::uint8_t SimNode::WriteComItem(int item, const QString& value) {
-    if (item == 1) {
+    if (item == Adp::SettingModeItem) {
         const std::optional<bool> on = ParseSwitch(value);
         if (!on) {
             return StatusBadValue;
@@ -451,7 +453,7 @@ std::uint8_t SimNode::WriteComItem(int item, const QString& value) {
         m_comSettingMode = *on;
         return StatusOk;
     }
-    if (item == 9) {
+    if (item == Adp::ActiveCardMapItem) {
         return StatusRejected;
     }
     const auto it = m_comItems.find(item);
@@ -470,7 +472,7 @@ std::uint8_t SimNode::WriteComItem(int item, const QString& value) {
 }
 
 std::uint8_t SimNode::WriteAdapterItem(int item, const QString& value) {
-    if (item == 1) {
+    if (item == Adp::SettingModeItem) {
         const std::optional<bool> on = ParseSwitch(value);
         if (!on) {
             return StatusBadValue;
@@ -478,7 +480,7 @@ std::uint8_t SimNode::WriteAdapterItem(int item, const QString& value) {
         m_adapterSettingMode = *on;
         return StatusOk;
     }
-    if (item == 10) {
+    if (item == Adp::LoopTestItem) {
         const std::optional<bool> on = ParseSwitch(value);
         if (!on) {
             return StatusBadValue;
@@ -489,7 +491,7 @@ std::uint8_t SimNode::WriteAdapterItem(int item, const QString& value) {
         m_loopTestOn = *on;
         return StatusOk;
     }
-    if (item >= FirstOutputItem && item < FirstOutputItem + SlotCount) {
+    if (item >= Adp::FirstOutputItem && item < Adp::FirstOutputItem + SlotCount) {
         const std::optional<std::uint32_t> word = ParseHex(value);
         if (!word) {
             return StatusBadValue;
@@ -498,7 +500,7 @@ std::uint8_t SimNode::WriteAdapterItem(int item, const QString& value) {
             return StatusRejected;
         }
         m_outputs[item] = *word;
-        const int slot = item - FirstOutputItem;
+        const int slot = item - Adp::FirstOutputItem;
         const auto unit = m_units.find(slot);
         if (unit != m_units.end()) {
             unit->second.registers[10] = static_cast<std::uint16_t>(*word & 0xFFFF);

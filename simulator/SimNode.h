@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/AdpProtocol.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -70,11 +72,7 @@ struct SimComCardSpec {
 //  - adapter status codes: 1 no such unit, 2 malformed request, 3 no such item, 4 rejected, 5 bad value.
 class SimNode {
 public:
-    static constexpr int UnitRegisters = 200;
     static constexpr int SlotCount = 32;
-    static constexpr int ComAddress = 63;
-    static constexpr int AdapterAddress = 64;
-    static constexpr int FirstOutputItem = 11;
     static constexpr int DefaultVersion = 120;
 
     enum Status : std::uint8_t {
@@ -160,7 +158,7 @@ private:
         int span = 1;
     };
     struct Unit {
-        std::array<std::uint16_t, UnitRegisters> registers{};
+        std::array<std::uint16_t, Adp::UnitRegisters> registers{};
         std::array<bool, 10> pinned{};
     };
 

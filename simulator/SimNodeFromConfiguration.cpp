@@ -2,6 +2,7 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
+#include "comm/AdpProtocol.h"
 
 std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration) {
     std::vector<SimCardSpec> cards;
@@ -14,7 +15,7 @@ std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration) {
         entry.slot = slot;
         entry.typeCode = card->GetTypeCode();
         entry.span = std::min(card->GetSlotSpan(), SimNode::SlotCount - slot);
-        entry.registers.resize(static_cast<size_t>(entry.span) * SimNode::UnitRegisters);
+        entry.registers.resize(static_cast<size_t>(entry.span) * Adp::UnitRegisters);
         for (size_t address = 0; address < entry.registers.size(); ++address) {
             entry.registers[address] = card->GetRegister(static_cast<int>(address));
         }

@@ -163,14 +163,15 @@ void CMonitorDialog::OnUpdate(CObservable* subject) {
     // The thread has finished its command and is closing the port; its lock also orders its
     // writes before these reads. Rather than wait for it, the window goes on with other work and
     // comes back a moment later.
-    if (!thread.TryLock()) {
+    std::unique_lock lock(thread, std::try_to_lock);
+    if (!lock.owns_lock()) {
         QTimer::singleShot(LockRetryMs, this, [this, subject] { OnUpdate(subject); });
         return;
     }
     m_list->Refresh(thread.GetSlots());
     const bool failed = thread.HasFailed();
     const int command = thread.GetCurrentCommand();
-    thread.Unlock();
+    lock.unlock();
     const CCardSlot& picture = m_list->Slots();
     const bool loopTestOn = m_list->IsLoopTestOn();
 
@@ -289,17 +290,18 @@ void CMonitorDialog::OnLoopTestClicked(bool ticked) {
         return;
     }
     QString failure;
-    m_thread->Lock();
-    try {
-        m_protocol->Connect();
-        m_thread->LockedSlots().SetLoopTest(*m_protocol, ticked);
-        m_list->Refresh(m_thread->GetSlots());
-        m_list->SetWriteLink(m_list->IsLoopTestOn() ? m_protocol : nullptr);
-    } catch (const CPrivateException& error) {
-        failure = error.message();
+    {
+        const std::lock_guard lock(*m_thread);
+        try {
+            m_protocol->Connect();
+            m_thread->LockedSlots().SetLoopTest(*m_protocol, ticked);
+            m_list->Refresh(m_thread->GetSlots());
+            m_list->SetWriteLink(m_list->IsLoopTestOn() ? m_protocol : nullptr);
+        } catch (const CPrivateException& error) {
+            failure = error.message();
+        }
+        m_protocol->Disconnect();
     }
-    m_protocol->Disconnect();
-    m_thread->Unlock();
     // The box shows what the adapter reported, also after a failure.
     ShowLoopTestState();
     CMessageBox::Error(this, failure);

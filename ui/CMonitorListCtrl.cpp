@@ -22,18 +22,13 @@ namespace {
 // port inside it; both are undone in reverse order, also on failure.
 class DirectExchange {
 public:
-    DirectExchange(CMonitorThread& thread, CADPCOMInterface& link) : m_thread(thread), m_link(link) {
-        m_thread.Lock();
-    }
-    ~DirectExchange() {
-        m_link.Disconnect();
-        m_thread.Unlock();
-    }
+    DirectExchange(CMonitorThread& thread, CADPCOMInterface& link) : m_lock(thread), m_link(link) {}
+    ~DirectExchange() { m_link.Disconnect(); }
     DirectExchange(const DirectExchange&) = delete;
     DirectExchange& operator=(const DirectExchange&) = delete;
 
 private:
-    CMonitorThread& m_thread;
+    std::unique_lock<CMonitorThread> m_lock;
     CADPCOMInterface& m_link;
 };
 
@@ -349,11 +344,14 @@ void CMonitorListCtrl::WriteTypedValue(const QString& text) {
         const std::int32_t value = ParseOutputValue(text);
         const QString what = GetResourceDatabase().GetMessageText(QStringLiteral("scalingval"));
         if (card->GetSignedOutputCount() != 0 && (value < -32768 || value > 32767)) {
-            throw CPrivateException(FormatMessageText(
-                QStringLiteral("rangeerr"), {what, QStringLiteral("-32768"), QStringLiteral("32767")}));
+            throw CPrivateException(
+                FailureKind::ValueRefused,
+                FormatMessageText(QStringLiteral("rangeerr"),
+                                  {what, QStringLiteral("-32768"), QStringLiteral("32767")}));
         }
         if (card->GetUnsignedOutputCount() != 0 && (value < 0 || value > 65535)) {
-            throw CPrivateException(FormatMessageText(QStringLiteral("rangeerr"),
+            throw CPrivateException(FailureKind::ValueRefused,
+                                    FormatMessageText(QStringLiteral("rangeerr"),
                                                       {what, QStringLiteral("0"), QStringLiteral("65535")}));
         }
         // Monitor rows 2p and 2p + 1 share one 32-bit output word: the even row is its low half.
@@ -390,9 +388,9 @@ void CMonitorListCtrl::WriteOutputAndRescan(int row, int item, std::uint32_t wor
 }
 
 void CMonitorListCtrl::WriteOutput(CADPCOMInterface& link, int item, std::uint32_t word) {
-    link.WriteItem(CADPCOMInterface::AdapterAddress, AdapterSettingItem, QStringLiteral("D1"));
-    link.WriteItem(CADPCOMInterface::AdapterAddress, item, OutputCommand(word));
-    link.WriteItem(CADPCOMInterface::AdapterAddress, AdapterSettingItem, QStringLiteral("D0"));
+    link.WriteItem(Adp::AdapterAddress, AdapterSettingItem, QStringLiteral("D1"));
+    link.WriteItem(Adp::AdapterAddress, item, OutputCommand(word));
+    link.WriteItem(Adp::AdapterAddress, AdapterSettingItem, QStringLiteral("D0"));
 }
 
 QString CMonitorListCtrl::OutputCommand(std::uint32_t word) {
@@ -409,7 +407,8 @@ std::int32_t CMonitorListCtrl::ParseOutputValue(const QString& text) {
         return 0;
     }
     auto invalid = [] {
-        return CPrivateException(GetResourceDatabase().GetMessageText(QStringLiteral("inpierr")));
+        return CPrivateException(FailureKind::ValueRefused,
+                                 GetResourceDatabase().GetMessageText(QStringLiteral("inpierr")));
     };
     if (text.front() == QLatin1Char('\n')) {
         throw invalid();

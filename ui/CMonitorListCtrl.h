@@ -2,6 +2,7 @@
 
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CMonitorUnit.h"
+#include "comm/AdpProtocol.h"
 #include "foundation/CResourceManager.h"
 #include "monitor/CObservable.h"
 #include "monitor/CObserver.h"
@@ -38,9 +39,9 @@ public:
     // Horizontal inset of the card name and of the value cells.
     static constexpr int CellInset = 5;
     // Adapter item that frames every output write ("D1" before, "D0" after).
-    static constexpr int AdapterSettingItem = 1;
+    static constexpr int AdapterSettingItem = Adp::SettingModeItem;
     // Output item of a position index: index + OutputItemBase (+ the monitor row's word number).
-    static constexpr int OutputItemBase = 10;
+    static constexpr int OutputItemBase = Adp::FirstOutputItem - 1;
 
     explicit CMonitorListCtrl(QWidget* parent = nullptr);
     ~CMonitorListCtrl() override;

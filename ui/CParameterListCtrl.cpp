@@ -1,6 +1,7 @@
 #include "ui/CParameterListCtrl.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CValueTextParser.h"
 #include "cardmodel/MenuNode.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
@@ -27,21 +28,6 @@ bool IsTextType(ParameterType type) {
         return true;
     default:
         return false;
-    }
-}
-
-int BitCount(ParameterType type) {
-    switch (type) {
-    case ParameterType::Bits4:
-        return 4;
-    case ParameterType::Bits8:
-        return 8;
-    case ParameterType::Bits16:
-        return 16;
-    case ParameterType::Bits32:
-        return 32;
-    default:
-        return 0;
     }
 }
 
@@ -354,15 +340,13 @@ void CParameterListCtrl::BeginEdit(int row, QChar initial) {
         CEditComboBox* combo = m_editHost.DropDown();
         combo->clear();
         const QString current = m_card->GetValueText(k);
+        QStringList texts;
+        QList<int> values;
+        CValueTextParser::ListItems(*m_card, k, texts, values);
         int selected = 0;
-        for (int i = 0; i < MaxListItems; ++i) {
-            const int value = m_card->GetListValue(k, i);
-            const QString text = m_card->FormatValue(k, value);
-            if (text.isEmpty()) {
-                break;
-            }
-            combo->addItem(text, value);
-            if (i == 0 || text == current) {
+        for (int i = 0; i < texts.size(); ++i) {
+            combo->addItem(texts[i], values[i]);
+            if (texts[i] == current) {
                 selected = i;
             }
         }
@@ -374,7 +358,7 @@ void CParameterListCtrl::BeginEdit(int row, QChar initial) {
         combo->showPopup();
         return;
     }
-    if (const int points = BitCount(descriptor.type); points > 0) {
+    if (const int points = descriptor.BitCount(); points > 0) {
         HideCellEditors();
         CEditBits* editor = m_editHost.BitEditor(points);
         editor->SetValue(m_card->GetValue(k));
@@ -430,12 +414,12 @@ void CParameterListCtrl::Update(CObservable* subject) {
     const int k = m_editIndex;
     const CardRef card = m_card;
     if (card && card->IsValidIndex(k)) {
-        const ParameterType type = card->GetDescriptor(k).type;
+        const ParameterDescriptor& row = card->GetDescriptor(k);
         try {
-            if (type == ParameterType::List || type == ParameterType::SlotSet || BitCount(type) > 0) {
+            if (row.type == ParameterType::List || row.type == ParameterType::SlotSet || row.BitCount() > 0) {
                 card->SetValue(k, result.value);
-            } else if (IsTextType(type)) {
-                card->SetValueText(k, result.text);
+            } else if (IsTextType(row.type)) {
+                CValueTextParser::SetFromText(*card, k, result.text);
             }
         } catch (const CPrivateException& error) {
             CMessageBox::Plain(this, error.message());

@@ -29,8 +29,6 @@ public:
     static constexpr double NameColumnFraction = 0.55;
     static constexpr int SpinWidth = 40;
     static constexpr int ReportBoxId = 101;
-    // Most list items the drop-down list offers.
-    static constexpr int MaxListItems = 1000;
 
     explicit CParameterListCtrl(QWidget* parent = nullptr);
     ~CParameterListCtrl() override;

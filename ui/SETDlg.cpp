@@ -62,80 +62,16 @@ private:
     CMessageBox::ErrorOffer m_previous;
 };
 
-// Communication cards in menu order; the two with mask 1 are offered to special users only.
-constexpr SETDlg::CardChoice CommunicationTable[] = {
-    {0, 1, 0}, {8, 1, 0}, {9, 1, 0}, {12, 1, 0}, {13, 1, 1}, {14, 1, 1}, {3, 1, 0}, {4, 1, 0}, {15, 1, 0},
-};
-
-// I/O cards in menu order, grouped by family.
-constexpr SETDlg::CardChoice IOTable[] = {
-    {0, 1, 0}, // empty slot
-    {Separator, 0, 0},
-    // voltage and current inputs
-    {1, 1, 0},
-    {10, 2, 0},
-    {240, 4, 0},
-    {2, 1, 0},
-    {12, 2, 0},
-    {36, 2, 0},
-    {3, 2, 0},
-    {201, 4, 0},
-    {48, 8, 0},
-    {Separator, 0, 0},
-    // analog outputs
-    {40, 1, 0},
-    {41, 1, 0},
-    {222, 2, 0},
-    {224, 1, 0},
-    {14, 2, 0},
-    {225, 2, 0},
-    {Separator, 0, 0},
-    // temperature inputs
-    {38, 2, 0},
-    {42, 1, 0},
-    {Separator, 0, 0},
-    // current transformer input
-    {56, 2, 0},
-    {Separator, 0, 0},
-    // pulse and frequency
-    {43, 4, 0},
-    {205, 4, 0},
-    {217, 1, 0},
-    {Separator, 0, 0},
-    // power meter
-    {88, 8, 0},
-    {Separator, 0, 0},
-    // pulse
-    {220, 4, 0},
-    {Separator, 0, 0},
-    // discrete inputs
-    {5, 1, 0},
-    {32, 1, 0},
-    {33, 1, 0},
-    {26, 1, 1},
-    {27, 1, 0},
-    {28, 1, 0},
-    {29, 2, 0},
-    {Separator, 0, 0},
-    // discrete outputs
-    {6, 1, 0},
-    {7, 1, 0},
-    {8, 1, 0},
-    {64, 1, 0},
-    {76, 1, 0},
-    {77, 1, 0},
-    {16, 1, 1},
-    {17, 1, 0},
-    {20, 1, 0},
-    {21, 1, 0},
-    {22, 1, 0},
-    {23, 1, 0},
-    {18, 2, 0},
-    {24, 2, 0},
-    {Separator, 0, 0},
-    // temperature controller
-    {80, 8, 0},
-};
+// The card choice rows of the catalogue's menu rows: a separator row between two groups.
+std::vector<SETDlg::CardChoice> ChoicesOf(std::span<const CatalogueEntry> entries) {
+    std::vector<SETDlg::CardChoice> choices;
+    for (const CatalogueEntry* entry : CardCatalogue::MenuRows(entries)) {
+        choices.push_back(entry == nullptr
+                              ? SETDlg::CardChoice{Separator, 0, 0}
+                              : SETDlg::CardChoice{entry->typeCode, entry->slotSpan, entry->specialUserMask});
+    }
+    return choices;
+}
 
 // Label of a control without its keyboard mnemonic, for window captions.
 QString WithoutMnemonic(QString text) {
@@ -156,11 +92,13 @@ QPushButton* MakeButton(QWidget* parent, int id, const QString& text) {
 } // namespace
 
 std::span<const SETDlg::CardChoice> SETDlg::CommunicationChoices() {
-    return CommunicationTable;
+    static const std::vector<CardChoice> choices = ChoicesOf(CCOMCardType::Entries());
+    return choices;
 }
 
 std::span<const SETDlg::CardChoice> SETDlg::IOChoices() {
-    return IOTable;
+    static const std::vector<CardChoice> choices = ChoicesOf(CIOCardType::Entries());
+    return choices;
 }
 
 SETDlg::SETDlg(std::unique_ptr<CPortListSource> ports, QWidget* parent)
@@ -495,7 +433,8 @@ QMenu* SETDlg::BuildCardMenu() {
         }
         QAction* action = m_cardMenu->addAction(text);
         action->setData(CardCommandBase + static_cast<int>(k));
-        // Greyed when the card would reach beyond slot 31.
+        // Greyed when the card would reach beyond slot 31 (its span is the catalogue's, which its
+        // class answers too).
         if (!communication && m_currentIndex > SlotOrder::Count - choice.span) {
             action->setEnabled(false);
         }

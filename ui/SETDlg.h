@@ -63,8 +63,8 @@ public:
     // Command of the about entry.
     static constexpr int AboutCommand = 16;
 
-    // One row of the card choice menu: type code (-1 a separator), slots the card spans, and the
-    // special-user bits that reveal it (0: always offered).
+    // One row of the card choice menu, taken from the card catalogue: type code (-1 a separator),
+    // slots the card spans, and the special-user bits that reveal it (0: always offered).
     struct CardChoice {
         int typeCode;
         int span;

@@ -54,6 +54,7 @@ void CAnalogCard::CheckWithin(int index, std::int64_t value, std::int64_t minimu
         return;
     }
     throw CPrivateException(
+        FailureKind::ValueRefused,
         FormatMessageText(QStringLiteral("rangeerr"),
                           {GetParameterName(index), FormatValue(index, static_cast<std::int32_t>(minimum)),
                            FormatValue(index, static_cast<std::int32_t>(maximum))}));

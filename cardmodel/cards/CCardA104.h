@@ -5,5 +5,5 @@
 // Four-channel voltage input, -10 to 10 V, with moving average.
 class CCardA104 : public CAnalogRangeCard {
 public:
-    explicit CCardA104(int typeCode = 10);
+    explicit CCardA104(int typeCode);
 };

@@ -5,5 +5,5 @@
 // Eight-channel voltage input, -10 to 10 V, with moving average.
 class CCardA108 : public CAnalogRangeCard {
 public:
-    explicit CCardA108(int typeCode = 240);
+    explicit CCardA108(int typeCode);
 };

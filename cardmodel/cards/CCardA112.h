@@ -5,5 +5,5 @@
 // Two-channel current input.
 class CCardA112 : public CAnalogRangeCard {
 public:
-    explicit CCardA112(int typeCode = 2);
+    explicit CCardA112(int typeCode);
 };

@@ -5,5 +5,5 @@
 // Four-channel current input with moving average.
 class CCardA114 : public CAnalogRangeCard {
 public:
-    explicit CCardA114(int typeCode = 12);
+    explicit CCardA114(int typeCode);
 };

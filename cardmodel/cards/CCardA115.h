@@ -5,5 +5,5 @@
 // Four-channel current input.
 class CCardA115 : public CAnalogRangeCard {
 public:
-    explicit CCardA115(int typeCode = 36);
+    explicit CCardA115(int typeCode);
 };

@@ -5,5 +5,5 @@
 // Eight-channel current input with moving average.
 class CCardA118 : public CAnalogRangeCard {
 public:
-    explicit CCardA118(int typeCode = 201);
+    explicit CCardA118(int typeCode);
 };

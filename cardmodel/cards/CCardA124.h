@@ -5,5 +5,5 @@
 // Four-channel input, voltage or current per channel.
 class CCardA124 : public CAnalogRangeCard {
 public:
-    explicit CCardA124(int typeCode = 3);
+    explicit CCardA124(int typeCode);
 };

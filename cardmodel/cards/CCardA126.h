@@ -5,5 +5,5 @@
 // Sixteen-channel input, current or voltage per channel, with moving average.
 class CCardA126 : public CAnalogRangeCard {
 public:
-    explicit CCardA126(int typeCode = 48);
+    explicit CCardA126(int typeCode);
 };

@@ -6,7 +6,7 @@
 // decimals, the others with two; the measured current is never negative.
 class CCardA134 : public CScaledBaseInputCard {
 public:
-    explicit CCardA134(int typeCode = 56);
+    explicit CCardA134(int typeCode);
 
     int GetDecimals(int index) const override;
     int GetMonitorDecimals(int row, int column) const override;

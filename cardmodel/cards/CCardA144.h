@@ -5,5 +5,5 @@
 // Four-channel RTD temperature input.
 class CCardA144 : public CTemperatureInputCard {
 public:
-    explicit CCardA144(int typeCode = 38);
+    explicit CCardA144(int typeCode);
 };

@@ -5,5 +5,5 @@
 // Two-channel thermocouple temperature input.
 class CCardA152 : public CTemperatureInputCard {
 public:
-    explicit CCardA152(int typeCode = 42);
+    explicit CCardA152(int typeCode);
 };

@@ -12,7 +12,7 @@ public:
     static constexpr int RangeUnit = 101;
     static constexpr int RangeRegister = 20;
 
-    explicit CCardA161(int typeCode = 217);
+    explicit CCardA161(int typeCode);
 
     QString GetUnitText(int index) const override;
     int GetDecimals(int index) const override;

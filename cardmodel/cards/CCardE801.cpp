@@ -1,4 +1,5 @@
 #include "cardmodel/cards/CCardE801.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
 
 #include "cardmodel/CQuestionPrompter.h"
@@ -289,7 +290,8 @@ void CCardE801::CheckValue(int index, std::int64_t value) const {
         return;
     }
     if (!CQuestionPrompter::Ask(GetCardText(QStringLiteral("querymapinit")), false)) {
-        throw CPrivateException(GetCardText(QStringLiteral("cancelmapinit")));
+        // The user kept the input type rather than clear the maps that do not fit it.
+        throw CPrivateException(FailureKind::Cancelled, GetCardText(QStringLiteral("cancelmapinit")));
     }
     m_clearMapsPending = true;
 }
@@ -510,7 +512,7 @@ void CCardE801::ReadStatus(int slot, CADPCOMInterface& link) {
     SetRegister(0, 0);
     ReadRegisters(link, slot, 20, 20, 20);
     ReadRegisters(link, slot, 40, 20, 40);
-    ReadRegisters(link, slot, 90, 1, 90);
+    ReadRegisters(link, slot, Adp::FirmwareVersionRegister, 1, Adp::FirmwareVersionRegister);
     if (slot + 1 < 32) {
         const int base = RegisterImage::UnitSize;
         ReadRegisters(link, slot + 1, 10, 10, base + 10);
@@ -519,7 +521,7 @@ void CCardE801::ReadStatus(int slot, CADPCOMInterface& link) {
         ReadRegisters(link, slot + 1, 60, 20, base + 60);
         ReadRegisters(link, slot + 1, 80, 14, base + 80);
     }
-    const int version = static_cast<std::int16_t>(GetRegister(90));
+    const int version = static_cast<std::int16_t>(GetRegister(Adp::FirmwareVersionRegister));
     SetVersionText(
         QStringLiteral("Ver.%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0')));
     SetStatusValid(true);

@@ -11,7 +11,7 @@
 // scale, and the monitor shows the mapped values with the unit and decimals that follow from them.
 class CCardE801 : public CCardInterface {
 public:
-    explicit CCardE801(int typeCode = 88);
+    explicit CCardE801(int typeCode);
 
     static constexpr int MapCount = 16;
 

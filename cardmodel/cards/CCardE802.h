@@ -6,7 +6,7 @@
 // energy and the unit of power follow the range selected for each channel.
 class CCardE802 : public CCardInterface {
 public:
-    explicit CCardE802(int typeCode = 209);
+    explicit CCardE802(int typeCode);
 
     int GetDecimals(int index) const override;
     int GetSlotSpan() const override;

@@ -16,8 +16,6 @@
 // "OutputAssign" words.
 class CCardH702 : public CCardInterface {
 public:
-    static constexpr int TypeCode = 80;
-
     // Decimals markers of the tables.
     static constexpr int DecimalsOutput1 = 100; // decimals of the loop that output 1 retransmits
     static constexpr int DecimalsOutput2 = 101; // decimals of the loop that output 2 retransmits
@@ -32,7 +30,7 @@ public:
     static constexpr int UnitTemperature2 = 111; // loop 2 "TempUnit"
     static constexpr int UnitInput2 = 112;       // unit of loop 2's "Input Type"
 
-    explicit CCardH702(int typeCode = TypeCode);
+    explicit CCardH702(int typeCode);
 
     QString GetUnitText(int index) const override;
     int GetDecimals(int index) const override;

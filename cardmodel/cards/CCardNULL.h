@@ -5,5 +5,5 @@
 // An empty slot: no parameters, no monitor rows.
 class CCardNULL : public CCardInterface {
 public:
-    explicit CCardNULL(int typeCode = 0) : CCardInterface(typeCode, {}, {}) {}
+    explicit CCardNULL(int typeCode) : CCardInterface(typeCode, {}, {}) {}
 };

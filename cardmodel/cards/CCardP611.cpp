@@ -62,6 +62,7 @@ void CCardP611::CheckValue(int index, std::int64_t value) const {
         const std::int64_t pmax = GetRegister(ChannelBase(c) + PmaxOffset);
         if (value < 0 || value > pmax) {
             throw CPrivateException(
+                FailureKind::ValueRefused,
                 FormatMessageText(QStringLiteral("rangeerr"), {GetParameterName(index), FormatValue(index, 0),
                                                                FormatValue(index, pmax)}));
         }

@@ -5,5 +5,5 @@
 // Two-channel voltage output.
 class CCardQ202 : public CAnalogRangeCard {
 public:
-    explicit CCardQ202(int typeCode = 224);
+    explicit CCardQ202(int typeCode);
 };

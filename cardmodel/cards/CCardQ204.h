@@ -5,5 +5,5 @@
 // Four-channel voltage output.
 class CCardQ204 : public CAnalogRangeCard {
 public:
-    explicit CCardQ204(int typeCode = 14);
+    explicit CCardQ204(int typeCode);
 };

@@ -5,5 +5,5 @@
 // Four-channel voltage output.
 class CCardQ205 : public CAnalogRangeCard {
 public:
-    explicit CCardQ205(int typeCode = 225);
+    explicit CCardQ205(int typeCode);
 };

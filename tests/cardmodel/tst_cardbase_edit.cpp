@@ -12,12 +12,19 @@ using namespace TestCardTable;
 
 namespace {
 
-// Runs an edit; returns the message of the failure or an empty text.
+// Runs an edit; returns the message of the failure or an empty text. Every refusal of an edit is
+// of the kind ValueRefused; any other kind shows in the returned text.
 template <typename Edit> QString Failure(Edit edit) {
     try {
         edit();
     } catch (const CPrivateException& error) {
-        return error.message().isEmpty() ? QStringLiteral("(cancel)") : error.message();
+        if (error.isCancel()) {
+            return QStringLiteral("(cancel)");
+        }
+        if (error.kind() != FailureKind::ValueRefused) {
+            return QStringLiteral("(kind %1) ").arg(static_cast<int>(error.kind())) + error.message();
+        }
+        return error.message();
     }
     return {};
 }

@@ -10,7 +10,9 @@
 #include "cardmodel/cards/CCardNULL.h"
 #include "cardmodel/cards/CCardUnknown.h"
 
+#include <QSet>
 #include <QTest>
+#include <algorithm>
 #include <typeinfo>
 
 Q_DECLARE_METATYPE(const std::type_info*)
@@ -29,6 +31,9 @@ private slots:
     void comByName();
     void modelTexts();
     void catalogueRows();
+    void catalogueAgreesWithEveryClass_data();
+    void catalogueAgreesWithEveryClass();
+    void menuRowsFollowTheCatalogue();
 
 private:
     static void Check(const CardRef& card, const std::type_info* type, int code, const QString& model);
@@ -155,6 +160,63 @@ void TestCardBaseFactory::catalogueRows() {
     QVERIFY(io.CreateByCode(5) != io.CreateByCode(5));
     QCOMPARE(CIOCardType::Entries().size(), size_t(48));
     QCOMPARE(CCOMCardType::Entries().size(), size_t(10));
+}
+
+void TestCardBaseFactory::catalogueAgreesWithEveryClass_data() {
+    QTest::addColumn<bool>("communication");
+    QTest::newRow("I/O cards") << false;
+    QTest::newRow("communication cards") << true;
+}
+
+void TestCardBaseFactory::catalogueAgreesWithEveryClass() {
+    // The catalogue row is the one place a model is described: the class it creates answers the
+    // row's code, model string and span, and no two rows share a code or a model string.
+    QFETCH(bool, communication);
+    const std::span<const CatalogueEntry> rows =
+        communication ? CCOMCardType::Entries() : CIOCardType::Entries();
+    QSet<int> codes;
+    QSet<QString> models;
+    for (const CatalogueEntry& row : rows) {
+        const QString model = QString::fromLatin1(row.model);
+        QVERIFY2(!codes.contains(row.typeCode), qPrintable(model));
+        QVERIFY2(!models.contains(model), qPrintable(model));
+        codes << row.typeCode;
+        models << model;
+        const CardRef card = CardCatalogue::CreateByCode(rows, row.typeCode);
+        QCOMPARE(card->GetTypeCode(), row.typeCode);
+        QCOMPARE(card->GetModelName(), model);
+        QVERIFY2(card->GetSlotSpan() == row.slotSpan, qPrintable(QStringLiteral("%1 spans %2, its row %3")
+                                                                     .arg(model)
+                                                                     .arg(card->GetSlotSpan())
+                                                                     .arg(row.slotSpan)));
+        // Only the unknown card's fallback row has no class of its own.
+        QCOMPARE(row.create == nullptr, row.typeCode == -1);
+    }
+}
+
+void TestCardBaseFactory::menuRowsFollowTheCatalogue() {
+    // The I/O menu: 46 models in 11 groups, so 10 separators; the E802 and the unknown card are
+    // not offered. The communication menu: 9 models, no separator.
+    const std::vector<const CatalogueEntry*> io = CardCatalogue::MenuRows(CIOCardType::Entries());
+    QCOMPARE(io.size(), size_t(56));
+    QCOMPARE(std::count(io.begin(), io.end(), nullptr), 10);
+    QList<int> ioCodes;
+    for (const CatalogueEntry* row : io) {
+        ioCodes << (row != nullptr ? row->typeCode : -1);
+    }
+    QCOMPARE(ioCodes.mid(0, 12), (QList<int>{0, -1, 1, 10, 240, 2, 12, 36, 3, 201, 48, -1}));
+    QCOMPARE(ioCodes.last(), 80);
+    QVERIFY(!ioCodes.contains(209));
+    const std::vector<const CatalogueEntry*> com = CardCatalogue::MenuRows(CCOMCardType::Entries());
+    QList<int> comCodes;
+    QList<std::uint32_t> comMasks;
+    for (const CatalogueEntry* row : com) {
+        QVERIFY(row != nullptr);
+        comCodes << row->typeCode;
+        comMasks << row->specialUserMask;
+    }
+    QCOMPARE(comCodes, (QList<int>{0, 8, 9, 12, 13, 14, 3, 4, 15}));
+    QCOMPARE(comMasks, (QList<std::uint32_t>{0, 0, 0, 0, 1, 1, 0, 0, 0}));
 }
 
 QTEST_GUILESS_MAIN(TestCardBaseFactory)

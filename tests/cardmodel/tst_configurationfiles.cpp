@@ -173,6 +173,7 @@ void TestConfigurationFiles::refusedFiles() {
         QFAIL("the file must be refused");
     } catch (const CPrivateException& error) {
         QCOMPARE(error.message(), CResourceManager::GetResourceDatabase().GetMessageText(key));
+        QCOMPARE(error.kind(), FailureKind::File);
     }
     QCOMPARE(FileValues(node), before);
 }

@@ -64,7 +64,7 @@ int MonitorRow(int map) {
 }
 
 std::unique_ptr<CCardE801> NewCard() {
-    auto card = std::make_unique<CCardE801>();
+    auto card = std::make_unique<CCardE801>(88);
     card->SetModelName(QStringLiteral("VX-E801"));
     return card;
 }

@@ -34,7 +34,7 @@ namespace {
 constexpr int RangeAddress[2] = {20, 21};
 
 std::unique_ptr<CCardE802> NewCard() {
-    auto card = std::make_unique<CCardE802>();
+    auto card = std::make_unique<CCardE802>(209);
     card->SetModelName(QStringLiteral("VX-E802"));
     card->SetStatusValid(true);
     return card;
@@ -221,7 +221,7 @@ void TestPowerE802::fileFragmentLeavesLiveRowsOut() {
         QVERIFY2(!saved, qPrintable(QString::number(liveOnly)));
     }
 
-    auto loaded = std::make_unique<CCardE802>();
+    auto loaded = std::make_unique<CCardE802>(209);
     loaded->SetModelName(QStringLiteral("VX-E802"));
     loaded->LoadXml(xml, QStringLiteral("/root/slot"), QStringLiteral("3.22"));
     QCOMPARE(loaded->GetRegister(0), 1);

@@ -206,18 +206,23 @@ void TestCliDevice::downloadWritesWhatSetChanged() {
 }
 
 void TestCliDevice::downloadChecksTheNodeFirst_data() {
-    QTest::addColumn<bool>("mismatch");
+    QTest::addColumn<QString>("mismatch"); // what the file holds other than the node: card, dip, com
     QTest::addColumn<bool>("dryRun");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("other card in slot 3") << true << false << 5 << "Download failed: Other card in slot 3.\n";
-    QTest::newRow("other card, dry run") << true << true << 5 << "Download failed: Other card in slot 3.\n";
-    QTest::newRow("dry run of a matching node") << false << true << 0 << "Check passed, nothing written.\n";
+    QTest::newRow("other card in slot 3")
+        << "card" << false << 5 << "Download failed: Other card in slot 3.\n";
+    QTest::newRow("other card, dry run") << "card" << true << 5 << "Download failed: Other card in slot 3.\n";
+    QTest::newRow("other DIP switch setting in slot 3")
+        << "dip" << false << 5 << "Download failed: Other DIP switch in slot 3 (SW4-8).\n";
+    QTest::newRow("other communication card")
+        << "com" << true << 5 << "Download failed: Other communication card.\n";
+    QTest::newRow("dry run of a matching node") << "" << true << 0 << "Check passed, nothing written.\n";
 }
 
 void TestCliDevice::downloadChecksTheNodeFirst() {
-    QFETCH(bool, mismatch);
+    QFETCH(QString, mismatch);
     QFETCH(bool, dryRun);
     QFETCH(int, code);
     QFETCH(QString, message);
@@ -225,8 +230,12 @@ void TestCliDevice::downloadChecksTheNodeFirst() {
     QVERIFY(simulated.ok);
     transfertest::Serve(simulated, Sample());
     CCardSlot configuration = Sample();
-    if (mismatch) {
+    if (mismatch == QLatin1String("card")) {
         configuration.SetCard(SlotOrder::IndexOf(3), CIOCardType().CreateByCode(5));
+    } else if (mismatch == QLatin1String("dip")) {
+        configuration.GetCard(3)->SetRegister(0, 1);
+    } else if (mismatch == QLatin1String("com")) {
+        configuration.SetCard(0, CCOMCardType().CreateByCode(8));
     }
     const QString file = Save(QStringLiteral("check.xml"), configuration);
     QStringList arguments{QStringLiteral("download"), QStringLiteral("--port"), Port(simulated), file};

@@ -35,6 +35,18 @@ QByteArray F(const QByteArray& payload) {
     return CADPCOMInterface::BuildFrame(payload);
 }
 
+// The kind that the failure of a transaction carries, by the inner message it wraps: callers tell
+// a silent node from a garbled answer and from a refusal by it.
+FailureKind KindOf(const QString& innerKey) {
+    if (innerKey == QLatin1String("adpcom.timeout")) {
+        return FailureKind::Timeout;
+    }
+    if (innerKey == QLatin1String("adpcom.invres") || innerKey == QLatin1String("adpcom.crcerr")) {
+        return FailureKind::BadAnswer;
+    }
+    return FailureKind::AdapterStatus; // "adpcom.errcode", "adpcom.adpfail", "adpcom.redundantfail"
+}
+
 // A frame with its own CRC but another end byte.
 QByteArray WithEndByte(const QByteArray& payload, char end) {
     QByteArray frame;
@@ -214,6 +226,7 @@ void TestAdpAnswers::answers() {
     } catch (const CPrivateException& e) {
         QVERIFY2(!innerKey.isEmpty(), qPrintable(e.message()));
         QCOMPARE(e.message(), expected);
+        QCOMPARE(e.kind(), KindOf(innerKey));
     }
     // A failure that ends by the read time-out has waited for it; how soon the other failures are
     // found is a figure of bench_link_answers, not a property a busy machine can keep.
@@ -261,6 +274,7 @@ void TestAdpAnswers::writeItemFailures() {
         const QString inner = innerKey == QLatin1String("adpcom.errcode") ? commtest::Text(innerKey, {3LL})
                                                                           : commtest::Text(innerKey);
         QCOMPARE(e.message(), commtest::ComFail(QStringLiteral("Item"), 63, 1, 1, inner));
+        QCOMPARE(e.kind(), KindOf(innerKey));
     }
     QCOMPARE((*m_node)->RequestCount(), requests);
     QStringList expected{QStringLiteral("ReadItem 63 1")};

@@ -108,6 +108,7 @@ void TestGICommandParser::conversions() {
     } catch (const CPrivateException& e) {
         QVERIFY2(!decimalOk, qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("gi dec value error"));
+        QCOMPARE(e.kind(), FailureKind::BadAnswer);
     }
     try {
         const std::uint32_t value = parser.GetHexValue();
@@ -116,6 +117,7 @@ void TestGICommandParser::conversions() {
     } catch (const CPrivateException& e) {
         QVERIFY2(!hexOk, qPrintable(e.message()));
         QCOMPARE(e.message(), QStringLiteral("gi hex value error"));
+        QCOMPARE(e.kind(), FailureKind::BadAnswer);
     }
 }
 

@@ -133,6 +133,7 @@ void TestXmlReaderWriter::failedLoadKeepsDocument() {
         QFAIL("Load must fail");
     } catch (const CPrivateException& error) {
         QCOMPARE(error.message(), QStringLiteral("CXmlReaderWriter::Load failed"));
+        QCOMPARE(error.kind(), FailureKind::File);
     }
     QCOMPARE(xml.GetText(QStringLiteral("/root/slot/type")), QStringLiteral("VX-A134"));
 }

@@ -79,10 +79,10 @@ void TestMonitorThread::scanCycleNotifiesAfterEveryCommand() {
     }
     QVERIFY(recorder.WaitFor(40));
     QVERIFY(!recorder.Failed());
-    thread.Lock();
+    std::unique_lock lock(thread);
     const QString model = thread.GetSlots().GetCard(16)->GetModelName();
     const bool valid = thread.GetSlots().GetCard(16)->IsStatusValid();
-    thread.Unlock();
+    lock.unlock();
     QCOMPARE(model, QStringLiteral("VX-E801"));
     QVERIFY(valid);
     thread.Stop();
@@ -128,10 +128,11 @@ void TestMonitorThread::writeBackReachesTheNode() {
     second->CopyFrom(*first);
     second->SetValueText(second->FindDescriptor(25), QStringLiteral("2.50"));
     // Two requests before the thread runs: the second card is the one written.
-    thread.Lock();
-    thread.RequestWrite(0, first);
-    thread.RequestWrite(0, second);
-    thread.Unlock();
+    {
+        const std::lock_guard lock(thread);
+        thread.RequestWrite(0, first);
+        thread.RequestWrite(0, second);
+    }
     QVERIFY(recorder.WaitFor(2));
     QVERIFY(!recorder.Failed());
     thread.Stop();

@@ -117,11 +117,11 @@ void TestMonitorSoak::monitorStaysFlat() {
     while (seen + simulated->RequestCount() < exchanges) {
         QVERIFY2(ended.WaitBeyond(commands, 20000), "the monitor stopped answering");
         ++commands;
-        monitor.Lock(); // the command has ended and closed the port
+        std::unique_lock lock(monitor); // the command has ended and closed the port
         const int handles = OpenHandles();
         const long long heap = HeapInUse();
         failed += monitor.HasFailed() ? 1 : 0;
-        monitor.Unlock();
+        lock.unlock();
         if (simulated->RequestCount() > 2000) {
             seen += simulated->RequestCount();
             simulated->ClearFrames();
@@ -141,11 +141,11 @@ void TestMonitorSoak::monitorStaysFlat() {
                                     .arg(commands)));
         }
         if (commands % 250 == 249) {
-            monitor.Lock();
+            lock.lock();
             const CardRef live = monitor.GetSlots().GetCard(0);
             const CardRef card = CIOCardType().CreateByCode(live->GetTypeCode());
             card->CopyFrom(*live);
-            monitor.Unlock();
+            lock.unlock();
             monitor.RequestWrite(0, card);
         } else {
             monitor.PostCommand(CMonitorThread::Scan, -1);

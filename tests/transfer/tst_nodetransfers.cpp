@@ -165,6 +165,8 @@ void TestNodeTransfers::checkPassRefusesMismatch() {
         QFAIL("the download must be refused");
     } catch (const CPrivateException& error) {
         QCOMPARE(error.message(), message);
+        // Callers tell a differing node from a failed exchange by the kind, not by the text.
+        QCOMPARE(error.kind(), FailureKind::NodeDiffers);
     }
     link.Disconnect();
     // Nothing was written, not even the communication card.
@@ -189,7 +191,13 @@ void TestNodeTransfers::failedUploadKeepsConfiguration() {
     link.SetSettings(simulated.Settings());
     link.Connect();
     CProgressCounter counter;
-    QVERIFY_THROWS_EXCEPTION(CPrivateException, configuration.UploadNode(link, counter, AllPositions()));
+    try {
+        configuration.UploadNode(link, counter, AllPositions());
+        QFAIL("a silent node must fail the upload");
+    } catch (const CPrivateException& error) {
+        // "uploaderr" around "adpcom.comfail" around the time-out keeps the time-out's kind.
+        QCOMPARE(error.kind(), FailureKind::Timeout);
+    }
     QCOMPARE(configuration.GetCard(0), before);
 }
 

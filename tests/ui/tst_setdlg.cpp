@@ -256,6 +256,9 @@ void TestSETDlg::cardMenuGreysCardsThatDoNotFit_data() {
     QTest::newRow("4 slots from slot 29") << 30 << 43 << false;
     QTest::newRow("1 slot in slot 31") << 32 << 1 << true;
     QTest::newRow("2 slots in slot 31") << 32 << 56 << false;
+    // The VX-P611 spans 2 slots, as its class answers: it fits into slots 30 and 31.
+    QTest::newRow("VX-P611 from slot 30") << 31 << 220 << true;
+    QTest::newRow("VX-P611 in slot 31") << 32 << 220 << false;
 }
 
 void TestSETDlg::cardMenuGreysCardsThatDoNotFit() {

@@ -7,6 +7,7 @@
 #include "simulator/SimNodeFromConfiguration.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 bool KnownComModel(const QString& model) {
@@ -15,10 +16,23 @@ bool KnownComModel(const QString& model) {
         return entry.typeCode >= 0 && model == QLatin1String(entry.model);
     });
 }
+// The power meter shows what a commissioned meter shows: line voltage, frequency and the current of
+// circuit a on its first maps (items of its input type 3); its other maps stay unused.
+void MapPowerMeter(CCardInterface& meter) {
+    constexpr int FirstMeasRegister = 210; // "meas" of map k at 210 + 3 k
+    constexpr int Items[] = {32809, 32781, 32801};
+    for (int map = 0; map < static_cast<int>(std::size(Items)); ++map) {
+        const int index = meter.FindDescriptor(FirstMeasRegister + 3 * map);
+        if (index >= 0) {
+            meter.SetValue(index, Items[map]);
+        }
+    }
+}
 } // namespace
 
 CCardSlot DemoConfiguration(const QString& comModel) {
-    // One card of every family of the catalogue, filling the 32 slots; versions vary.
+    // One card of every family of the catalogue, filling the 32 slots; versions vary. Parameters are the
+    // models' defaults (valid values only), so that an upload followed by a compare finds nothing.
     struct Entry {
         int slot;
         int typeCode;
@@ -44,6 +58,9 @@ CCardSlot DemoConfiguration(const QString& comModel) {
     for (const Entry& entry : Layout) {
         CardRef card = ioCards.CreateByCode(entry.typeCode);
         card->SetRegister(90, entry.version);
+        if (entry.typeCode == 88) {
+            MapPowerMeter(*card);
+        }
         configuration.SetCard(SlotOrder::IndexOf(entry.slot), card);
     }
     if (KnownComModel(comModel)) {

@@ -3,17 +3,27 @@
 #   <VX_INSTALL_APPDIR>/TOOLDECK, *.lng (launcher's), FIELDBUS/
 #   <VX_INSTALL_APPDIR>/VXSET/VXSET, VXSET/*.lng (configuration tool's)
 # Commands on the PATH are symbolic links in the bin folder; the desktop menu gets .desktop files
-# and icons.
+# and icons; every command has a manual page.
+#
+# Everything installed belongs to the component "main" (the package of the tool family) unless it
+# names another one; the simulated node is the component "simulator" (a package of its own, so
+# that a production machine does not get it on the PATH).
 include_guard(GLOBAL)
 include(GNUInstallDirs)
+
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME main)
 
 set(VX_INSTALL_APPDIR "${CMAKE_INSTALL_LIBDIR}/norvel-vx" CACHE STRING
     "Folder below the installation prefix that holds the programs with their language files")
 
-# vx_install_link(<file below the prefix> <name of the link in the bin folder>)
+# vx_install_link(<file below the prefix> <name of the link in the bin folder> [COMPONENT <name>])
 # Installs a symbolic link on the PATH that points at an installed program. The link is relative,
 # so that the installed tree can be moved or packaged.
 function(vx_install_link target_path link_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "COMPONENT" "")
+  if(NOT arg_COMPONENT)
+    set(arg_COMPONENT "${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME}")
+  endif()
   if(IS_ABSOLUTE "${target_path}")
     set(link_target "${target_path}")
   else()
@@ -25,7 +35,7 @@ function(vx_install_link target_path link_name)
     file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     file(REMOVE \"\${link}\")
     file(CREATE_LINK \"${link_target}\" \"\${link}\" SYMBOLIC)
-  ")
+  " COMPONENT "${arg_COMPONENT}")
 endfunction()
 
 # vx_install_desktop_entry(<template> <program file below the prefix>)

@@ -16,6 +16,7 @@ bool KnownComModel(const QString& model) {
         return entry.typeCode >= 0 && model == QLatin1String(entry.model);
     });
 }
+
 // The power meter shows what a commissioned meter shows: line voltage, frequency and the current of
 // circuit a on its first maps (items of its input type 3); its other maps stay unused.
 void MapPowerMeter(CCardInterface& meter) {
@@ -31,8 +32,8 @@ void MapPowerMeter(CCardInterface& meter) {
 } // namespace
 
 CCardSlot DemoConfiguration(const QString& comModel) {
-    // One card of every family of the catalogue, filling the 32 slots; versions vary. Parameters are the
-    // models' defaults (valid values only), so that an upload followed by a compare finds nothing.
+    // One card of every family of the catalogue, filling the 32 slots; versions vary. Parameters are
+    // the models' defaults, set through the cards' own checks where they differ (valid values only).
     struct Entry {
         int slot;
         int typeCode;

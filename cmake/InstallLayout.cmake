@@ -2,30 +2,38 @@
 # the build tree's bin/ folder, because each program finds its language files beside itself:
 #   <VX_INSTALL_APPDIR>/TOOLDECK, *.lng (launcher's), FIELDBUS/
 #   <VX_INSTALL_APPDIR>/VXSET/VXSET, VXSET/*.lng (configuration tool's)
-# Commands on the PATH are symbolic links in the bin folder; the desktop menu gets .desktop files
-# and icons.
+# Commands on the PATH are small scripts in the bin folder that start the programs; the desktop menu
+# gets .desktop files and icons; every command has a manual page.
+#
+# Everything installed belongs to the component "main" (the package of the tool family) unless it
+# names another one; the simulated node is the component "simulator" (a package of its own, so
+# that a production machine does not get it on the PATH).
 include_guard(GLOBAL)
 include(GNUInstallDirs)
+
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME main)
 
 set(VX_INSTALL_APPDIR "${CMAKE_INSTALL_LIBDIR}/norvel-vx" CACHE STRING
     "Folder below the installation prefix that holds the programs with their language files")
 
-# vx_install_link(<file below the prefix> <name of the link in the bin folder>)
-# Installs a symbolic link on the PATH that points at an installed program. The link is relative,
-# so that the installed tree can be moved or packaged.
-function(vx_install_link target_path link_name)
-  if(IS_ABSOLUTE "${target_path}")
-    set(link_target "${target_path}")
-  else()
-    file(RELATIVE_PATH link_target "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${target_path}")
+# vx_install_command(<file below the prefix> <name of the command in the bin folder> [COMPONENT <name>])
+# Installs a command on the PATH that starts an installed program. The command is a small script
+# that finds the program relative to itself, so that the installed tree can be moved or packaged;
+# a symbolic link would do the same, but package tools count the program it points at twice.
+function(vx_install_command target_path command_name)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "COMPONENT" "")
+  if(NOT arg_COMPONENT)
+    set(arg_COMPONENT "${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME}")
   endif()
-  install(CODE "
-    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${link_name}\")
-    message(STATUS \"Installing: \${link} -> ${link_target}\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-    file(REMOVE \"\${link}\")
-    file(CREATE_LINK \"${link_target}\" \"\${link}\" SYMBOLIC)
-  ")
+  set(script "${CMAKE_BINARY_DIR}/commands/${command_name}")
+  if(IS_ABSOLUTE "${target_path}")
+    set(start "exec \"${target_path}\" \"$@\"\n")
+  else()
+    file(RELATIVE_PATH relative "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${target_path}")
+    set(start "here=$(dirname \"$(readlink -f \"$0\")\")\nexec \"$(readlink -f \"$here/${relative}\")\" \"$@\"\n")
+  endif()
+  file(WRITE "${script}" "#!/bin/sh\n# Starts the installed program, which finds its files beside itself.\n${start}")
+  install(PROGRAMS "${script}" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT "${arg_COMPONENT}")
 endfunction()
 
 # vx_install_desktop_entry(<template> <program file below the prefix>)

@@ -8,16 +8,33 @@
 #include "simulator/SimNode.h"
 #include "simulator/SimNodeFromConfiguration.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 bool KnownComModel(const QString& model) {
     const int code = CardCatalogue::CodeOf(CardCatalogue::CommunicationModels(), model, -1);
     return code >= 0;
 }
+
+// The power meter shows what a commissioned meter shows: line voltage, frequency and the current of
+// circuit a on its first maps (items of its input type 3); its other maps stay unused.
+void MapPowerMeter(CCardInterface& meter) {
+    constexpr int FirstMeasRegister = 210; // "meas" of map k at 210 + 3 k
+    constexpr int Items[] = {32809, 32781, 32801};
+    for (int map = 0; map < static_cast<int>(std::size(Items)); ++map) {
+        const int index = meter.FindDescriptor(FirstMeasRegister + 3 * map);
+        if (index >= 0) {
+            meter.SetValue(index, Items[map]);
+        }
+    }
+}
 } // namespace
 
 CCardSlot DemoConfiguration(const QString& comModel) {
     // One card of every family of the catalogue, side by side from slot 0 by their catalogue
-    // spans, filling the 32 slots; versions vary.
+    // spans, filling the 32 slots; versions vary. Parameters are the models' defaults, set through
+    // the cards' own checks where they differ (valid values only).
     struct Entry {
         int typeCode;
         int version;
@@ -47,6 +64,9 @@ CCardSlot DemoConfiguration(const QString& comModel) {
         }
         CardRef card = ioCards.CreateByCode(entry.typeCode);
         card->SetRegister(Adp::FirmwareVersionRegister, entry.version);
+        if (entry.typeCode == 88) {
+            MapPowerMeter(*card);
+        }
         configuration.SetCard(SlotOrder::IndexOf(slot), card);
         slot += model->slotSpan;
     }

@@ -3,8 +3,6 @@
 #include "comm/AdpProtocol.h"
 
 #include <QStringList>
-#include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -61,7 +59,8 @@ void SimNode::Clear() {
     m_outputs.clear();
 }
 
-bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::uint16_t>& image) {
+bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::uint16_t>& image,
+                      const std::vector<SimLiveValue>& live) {
     if (slot < 0 || slot >= SlotCount || span < 1 || slot + span > SlotCount) {
         return false;
     }
@@ -70,7 +69,15 @@ bool SimNode::AddCard(int slot, int typeCode, int span, const std::vector<std::u
             return false;
         }
     }
-    m_cards[slot] = Card{typeCode, span};
+    Card& card = m_cards[slot] = Card{typeCode, span, {}};
+    for (SimLiveValue value : live) {
+        if (value.unit < 0 || value.unit >= span || value.reg < 0 ||
+            value.reg + (value.wide ? 1 : 0) >= Adp::UnitRegisters) {
+            continue;
+        }
+        value.unit += slot;
+        card.live.push_back(value);
+    }
     for (int k = 0; k < span; ++k) {
         Unit unit;
         for (int r = 0; r < Adp::UnitRegisters; ++r) {
@@ -285,18 +292,35 @@ void SimNode::UpdateLive(std::int64_t nowMs) {
     if (!m_liveMotion) {
         return;
     }
-    const double t = static_cast<double>(nowMs);
-    for (auto& [address, unit] : m_units) {
-        for (int k = 0; k < 10; ++k) {
-            if (unit.pinned[static_cast<std::size_t>(k)]) {
+    for (const auto& [slot, card] : m_cards) {
+        for (const SimLiveValue& live : card.live) {
+            const auto unit = m_units.find(live.unit);
+            if (unit == m_units.end()) {
                 continue;
             }
-            // A slow sine per register: 1000..9000, periods of about 4 to 20 seconds.
-            const double period = 4000.0 + 900.0 * k + 350.0 * address;
-            const double phase = 0.7 * address + 0.3 * k;
-            const double value = 5000.0 + 4000.0 * std::sin(2.0 * std::numbers::pi * t / period + phase);
-            unit.registers[static_cast<std::size_t>(10 + k)] = static_cast<std::uint16_t>(std::lround(value));
+            auto& registers = unit->second.registers;
+            const auto& pinned = unit->second.pinned;
+            const auto low = static_cast<std::size_t>(live.reg);
+            if (pinned[low] || (live.wide && pinned[low + 1])) {
+                continue;
+            }
+            if (live.motion == SimLiveValue::Motion::Switch) {
+                registers[low] = live.BitsAt(nowMs, registers[low]);
+                continue;
+            }
+            const std::uint32_t value = live.ValueAt(nowMs);
+            registers[low] = static_cast<std::uint16_t>(value & 0xFFFF);
+            if (live.wide) {
+                registers[low + 1] = static_cast<std::uint16_t>(value >> 16);
+            }
         }
+    }
+}
+
+void SimNode::Pin(int unit, int reg) {
+    const auto it = m_units.find(unit);
+    if (it != m_units.end() && reg >= 0 && reg < Adp::UnitRegisters) {
+        it->second.pinned[static_cast<std::size_t>(reg)] = true;
     }
 }
 
@@ -379,9 +403,7 @@ QByteArray SimNode::WriteRegisters(int address, int reg, int count, const QByteA
                 continue; // identity, status and version are the card's own
             }
             unit.registers[static_cast<std::size_t>(r)] = value;
-            if (r >= 10 && r < 20) {
-                unit.pinned[static_cast<std::size_t>(r - 10)] = true;
-            }
+            unit.pinned[static_cast<std::size_t>(r)] = true;
         }
     }
     answer.append(static_cast<char>(StatusOk));
@@ -505,8 +527,8 @@ std::uint8_t SimNode::WriteAdapterItem(int item, const QString& value) {
         if (unit != m_units.end()) {
             unit->second.registers[10] = static_cast<std::uint16_t>(*word & 0xFFFF);
             unit->second.registers[11] = static_cast<std::uint16_t>(*word >> 16);
-            unit->second.pinned[0] = true;
-            unit->second.pinned[1] = true;
+            Pin(slot, 10);
+            Pin(slot, 11);
         }
         return StatusOk;
     }
@@ -596,7 +618,7 @@ bool BuildNode(SimNode& node, const std::vector<SimCardSpec>& ioCards, const Sim
     node.Clear();
     bool all = true;
     for (const SimCardSpec& card : ioCards) {
-        all = node.AddCard(card.slot, card.typeCode, card.span, card.registers) && all;
+        all = node.AddCard(card.slot, card.typeCode, card.span, card.registers, card.live) && all;
     }
     if (!comCard.model.isEmpty()) {
         node.SetComCard(comCard.model, comCard.items);

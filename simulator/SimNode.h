@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/AdpProtocol.h"
+#include "simulator/SimLiveValue.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,12 +35,14 @@ struct SimItem {
 // An I/O card for BuildNode: its first slot, its type code (register 2), the number of 200-register
 // units it spans, and its register image in the card model's layout (word 200 k + r is register r
 // of unit slot + k; word 0 is the DIP-switch mode word: 1 = software setting, which the card
-// reports as bit 7 of register 6). Missing words are 0.
+// reports as bit 7 of register 6). Missing words are 0. live: the registers the card changes by
+// itself (units counted from the card's first slot); everything else keeps its value.
 struct SimCardSpec {
     int slot = 0;
     int typeCode = 0;
     int span = 1;
     std::vector<std::uint16_t> registers;
+    std::vector<SimLiveValue> live;
 };
 
 // The communication card for BuildNode: model string and items (empty: the model's standard items).
@@ -57,8 +60,8 @@ struct SimComCardSpec {
 //  - register 1 of a card's first unit is its setting mode; register writes other than to
 //    register 1 are taken only while it is 1 (else access status 3),
 //  - register 2 is the type code, register 6 the status word (bit 7 DIP-switch mode), register 90
-//    the version (default 120), registers 10..19 of every unit are live values that move over time
-//    unless written (a written live register keeps the written value),
+//    the version (default 120); the live values given with a card move over time unless written
+//    (a written live register keeps the written value); no other register changes by itself,
 //  - a unit without a card answers register requests with access status 1; registers past 199
 //    give access status 2,
 //  - address 63: item 1 setting mode ("D1"/"D0", answer "DSET:n"), item 9 active-card map
@@ -96,8 +99,9 @@ public:
     void Clear();
 
     // I/O cards. AddCard fails (false) when a slot is outside 0..31, the span does not fit, or a
-    // covered slot is taken.
-    bool AddCard(int slot, int typeCode, int span, const std::vector<std::uint16_t>& image = {});
+    // covered slot is taken. live: the card's live values, units counted from slot.
+    bool AddCard(int slot, int typeCode, int span, const std::vector<std::uint16_t>& image = {},
+                 const std::vector<SimLiveValue>& live = {});
     bool RemoveCard(int slot);
     bool HasCard(int slot) const { return m_cards.count(slot) != 0; }
     // First slot of the card that covers the unit, or -1.
@@ -137,7 +141,7 @@ public:
     // Registers of a unit (0..31), 0..199. Reads of absent units give 0.
     std::uint16_t GetRegister(int unit, int reg) const;
     void SetRegister(int unit, int reg, std::uint16_t value);
-    // Live values move with the time handed to HandleRequest; off: registers 10..19 keep their values.
+    // Live values move with the time handed to HandleRequest; off: they keep their values.
     void SetLiveMotion(bool on) { m_liveMotion = on; }
     bool LiveMotion() const { return m_liveMotion; }
     // Writes the live values of all units for that time (done by every register read).
@@ -156,11 +160,13 @@ private:
     struct Card {
         int typeCode = 0;
         int span = 1;
+        std::vector<SimLiveValue> live; // unit = the node's unit address
     };
     struct Unit {
         std::array<std::uint16_t, Adp::UnitRegisters> registers{};
-        std::array<bool, 10> pinned{};
+        std::array<bool, Adp::UnitRegisters> pinned{}; // written live registers keep their value
     };
+    void Pin(int unit, int reg);
 
     QByteArray ReadRegisters(int address, int reg, int count, std::int64_t nowMs);
     QByteArray WriteRegisters(int address, int reg, int count, const QByteArray& data);

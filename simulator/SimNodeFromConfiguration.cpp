@@ -3,6 +3,7 @@
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
 #include "comm/AdpProtocol.h"
+#include "simulator/CardLiveValues.h"
 
 std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration) {
     std::vector<SimCardSpec> cards;
@@ -19,6 +20,7 @@ std::vector<SimCardSpec> CardSpecsOf(const CCardSlot& configuration) {
         for (size_t address = 0; address < entry.registers.size(); ++address) {
             entry.registers[address] = card->GetRegister(static_cast<int>(address));
         }
+        entry.live = CardLiveValues(*card);
         cards.push_back(std::move(entry));
     }
     return cards;

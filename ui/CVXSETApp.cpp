@@ -9,6 +9,8 @@ CVXSETApp::CVXSETApp(int& argc, char** argv) : QApplication(argc, argv) {
     // Profile entries live under the company key NORVEL, program VXSET.
     setOrganizationName(QStringLiteral("NORVEL"));
     setApplicationName(QStringLiteral("VXSET"));
+    // The desktop matches the windows to the entry norvel-vxset.desktop (and its icon).
+    setDesktopFileName(QStringLiteral("norvel-vxset"));
     setWindowIcon(ApplicationIcon());
     ProgramIdentity::Set(ProgramIdentity::ConfigurationTool());
     // Questions of card code running on a transfer worker are asked in this program's windows.

@@ -29,17 +29,25 @@ void CScaledBaseInputCard::ClearBases(int channel) {
     SetRegister32(base + FullBaseOffset, 0);
 }
 
+std::optional<ScaledLimits> CScaledBaseInputCard::RangeLimits(int channel) const {
+    const int range = ChannelRangeWord(channel);
+    const int unit = UnitColumn();
+    if (range >= static_cast<int>(m_ranges.size()) || unit < 0 || unit > 2) {
+        return std::nullopt;
+    }
+    return m_ranges[static_cast<size_t>(range)].byUnit[unit];
+}
+
 void CScaledBaseInputCard::CheckValue(int index, std::int64_t value) const {
     const auto position = LocateChannelRow(index);
     if (!position || (position->offset != ZeroBaseOffset && position->offset != FullBaseOffset)) {
         return;
     }
-    const int range = ChannelRangeWord(position->channel);
-    const int unit = UnitColumn();
-    if (range >= static_cast<int>(m_ranges.size()) || unit < 0 || unit > 2) {
+    const std::optional<ScaledLimits> inRange = RangeLimits(position->channel);
+    if (!inRange) {
         return;
     }
-    const ScaledLimits& limits = m_ranges[static_cast<size_t>(range)].byUnit[unit];
+    const ScaledLimits& limits = *inRange;
     if (position->offset == ZeroBaseOffset) {
         const std::int64_t full = ChannelWord32(position->channel, FullBaseOffset);
         const std::int64_t upper = full != 0 ? full : limits.maximum;

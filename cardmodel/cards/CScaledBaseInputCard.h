@@ -2,6 +2,7 @@
 
 #include "cardmodel/cards/CAnalogCard.h"
 
+#include <optional>
 #include <span>
 
 // Limits of the zero and full base in one range and unit (register units, 2 decimals).
@@ -32,6 +33,11 @@ public:
     void OnValueChanged(int index) override;
     bool IsLocked(int index) const override;
     void GetMonitorRow(int row, CMonitorUnit& unit) const override;
+
+    // Limits of the channel's range in the unit in force, in the units and decimals of the base
+    // rows: what the input spans while its bases are not set. Nothing when the range or unit is
+    // not in the table.
+    std::optional<ScaledLimits> RangeLimits(int channel) const;
 
 protected:
     // Column of the limits table in force: 0 for cards without a unit parameter; -1 when the card's

@@ -52,6 +52,7 @@ private slots:
     void setRefused();
     void newScanMapEmptiesSlotsAndSaysSo();
     void uploadAndCompareWithASimulatedNode();
+    void uploadsOfAMovingNodeAgree();
     void ctrlCCancelsTheProgramCleanly();
     void uploadTracesEveryRecordedFrame();
     void failuresAppearWithTheirBytes_data();
@@ -60,8 +61,9 @@ private slots:
     void traceFileThatCannotBeWritten();
 
 private:
-    // Starts vxnode-sim with the demo node; returns its device path (empty on failure).
-    QString StartSimulator(QProcess& simulator, const QStringList& options = {});
+    // Starts vxnode-sim with the demo node (live values still unless moving); returns its device
+    // path (empty on failure).
+    QString StartSimulator(QProcess& simulator, const QStringList& options = {}, bool moving = false);
     QProcessEnvironment Environment() const;
     Result Run(const QStringList& arguments, const QString& program = QString());
     // Runs the program in English against a vxnode-sim started with the options for this one call;
@@ -101,10 +103,11 @@ QProcessEnvironment TestCliProgram::Environment() const {
     return environment;
 }
 
-QString TestCliProgram::StartSimulator(QProcess& simulator, const QStringList& options) {
+QString TestCliProgram::StartSimulator(QProcess& simulator, const QStringList& options, bool moving) {
     simulator.setProcessEnvironment(Environment());
+    const QStringList motion = moving ? QStringList() : QStringList{QStringLiteral("--static")};
     simulator.start(QStringLiteral(VX_BINARY_DIR "/bin/vxnode-sim"),
-                    QStringList{QStringLiteral("--no-link"), QStringLiteral("--static")} + options);
+                    QStringList{QStringLiteral("--no-link")} + motion + options);
     QElapsedTimer clock;
     clock.start();
     while (!simulator.canReadLine() && clock.elapsed() < 10000 && simulator.state() != QProcess::NotRunning) {
@@ -374,6 +377,31 @@ void TestCliProgram::uploadAndCompareWithASimulatedNode() {
     QVERIFY2(differs.out.startsWith(QStringLiteral("Slot  Parameter       File      Node\n"
                                                    "Comm  RTU / Time-out  12.5 (s)  ")),
              qPrintable(differs.out));
+}
+
+// Live values move while the node is read, but they are not parameters: two uploads give the same
+// file, and the node matches it.
+void TestCliProgram::uploadsOfAMovingNodeAgree() {
+    QProcess simulator;
+    const QString port = StartSimulator(simulator, {}, true);
+    QVERIFY2(!port.isEmpty(), qPrintable(QString::fromLocal8Bit(simulator.readAllStandardError())));
+    const Result first = Run({QStringLiteral("upload"), QStringLiteral("--port"), port, QStringLiteral("-o"),
+                              QStringLiteral("first.xml")});
+    QTest::qWait(1500);
+    const Result second = Run({QStringLiteral("upload"), QStringLiteral("--port"), port, QStringLiteral("-o"),
+                               QStringLiteral("second.xml")});
+    const Result compare =
+        Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("first.xml")});
+    simulator.terminate();
+    simulator.waitForFinished(5000);
+    QCOMPARE(first.code, 0);
+    QCOMPARE(second.code, 0);
+    QFile a(Path(QStringLiteral("first.xml")));
+    QFile b(Path(QStringLiteral("second.xml")));
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
+    QVERIFY2(compare.code == 0, qPrintable(compare.out + compare.err));
+    QVERIFY(compare.out.isEmpty());
 }
 
 void TestCliProgram::ctrlCCancelsTheProgramCleanly() {

@@ -7,6 +7,7 @@
 #include "simulator/SimNodeFromConfiguration.h"
 
 #include <QTest>
+#include <set>
 
 // The node model of the simulator, driven directly with request payloads (no line).
 class TestSimNode : public QObject {
@@ -196,7 +197,7 @@ void TestSimNode::buildNodeSeam() {
     image[20] = 3;   // first channel range
     image[221] = 77; // second unit, register 21
     image[90] = 0;   // no version: the default
-    const std::vector<SimCardSpec> cards{{2, 56, 2, image}, {7, 5, 1, {}}, {7, 6, 1, {}}};
+    const std::vector<SimCardSpec> cards{{2, 56, 2, image, {}}, {7, 5, 1, {}, {}}, {7, 6, 1, {}, {}}};
     const std::vector<SimItem> items{{4, "DMODEL", SimItemKind::Text, 0, false, false, "VX-L31"},
                                      {8, "SCAN", SimItemKind::Hex32, 0, false, true, "000000FF"}};
     QVERIFY(!BuildNode(node, cards, SimComCardSpec{"VX-L31", items})); // the second card in 7 does not fit
@@ -211,7 +212,7 @@ void TestSimNode::buildNodeSeam() {
     QVERIFY(!node.ItemText(63, 90)); // the given items replace the standard ones
     QCOMPARE(node.ActiveMap(), (1u << 2) | (1u << 7));
     // Building again starts from an empty node.
-    QVERIFY(BuildNode(node, {{0, 1, 1, {}}}, SimComCardSpec{}));
+    QVERIFY(BuildNode(node, {{0, 1, 1, {}, {}}}, SimComCardSpec{}));
     QVERIFY(!node.HasCard(2));
     QVERIFY(!node.HasComCard());
 }
@@ -320,31 +321,56 @@ void TestSimNode::dipSwitchBit() {
 
 void TestSimNode::liveValuesMoveUnlessWritten() {
     SimNode node;
-    node.AddCard(0, 56, 2);
-    auto live = [&](int unit, std::int64_t now) {
-        const QByteArray answer = Ask(node, CADPCOMInterface::ReadMultipleRequest(unit, 10, 10), now);
-        return answer.mid(6);
+    using Motion = SimLiveValue::Motion;
+    const std::vector<SimLiveValue> live{
+        {.unit = 0, .reg = 10, .motion = Motion::Wave, .low = -100, .high = 100, .wave = 1},
+        {.unit = 1, .reg = 10, .motion = Motion::Wave, .low = 0, .high = 50, .wave = 2},
+        {.unit = 0,
+         .reg = 12,
+         .wide = true,
+         .motion = Motion::Count,
+         .low = 65530,
+         .high = 65540,
+         .countStepMs = 100},
+        {.unit = 0, .reg = 14, .motion = Motion::Switch, .mask = 0x0003},
+        {.unit = 2, .reg = 10, .motion = Motion::Wave, .low = 0, .high = 9}, // beyond the span: ignored
     };
-    const QByteArray at0 = live(0, 0);
-    const QByteArray at1500 = live(0, 1500);
+    std::vector<std::uint16_t> image(400, 0);
+    image[14] = 0x0100; // a bit outside the switched ones
+    QVERIFY(node.AddCard(0, 56, 2, image, live));
+    auto read = [&](int unit, int reg, int count, std::int64_t now) {
+        return Ask(node, CADPCOMInterface::ReadMultipleRequest(unit, reg, count), now).mid(6);
+    };
+    const QByteArray at0 = read(0, 10, 10, 0);
+    const QByteArray at1500 = read(0, 10, 10, 1500);
     QVERIFY(at0 != at1500);
-    QCOMPARE(live(0, 1500), at1500);  // a function of the time
-    QVERIFY(live(1, 1500) != at1500); // units differ
-    for (int k = 0; k < 10; ++k) {
-        const int v = node.GetRegister(0, 10 + k);
-        QVERIFY(v >= 1000 && v <= 9000);
+    QCOMPARE(read(0, 10, 10, 1500), at1500); // a function of the time
+    std::set<int> switched;
+    for (std::int64_t now = 0; now <= 60000; now += 250) {
+        read(0, 10, 10, now);
+        read(1, 10, 1, now);
+        const auto wave = static_cast<std::int16_t>(node.GetRegister(0, 10));
+        QVERIFY2(wave >= -100 && wave <= 100, qPrintable(QString::number(wave)));
+        QVERIFY(node.GetRegister(1, 10) <= 50);
+        const std::uint32_t count = node.GetRegister(0, 12) + 65536u * node.GetRegister(0, 13);
+        QVERIFY2(count >= 65530 && count <= 65540, qPrintable(QString::number(count)));
+        QCOMPARE(node.GetRegister(0, 14) & ~0x0003, 0x0100);
+        switched.insert(node.GetRegister(0, 14));
+        // Nothing else moves.
+        QCOMPARE(int(node.GetRegister(0, 11)), 0);
+        QCOMPARE(int(node.GetRegister(1, 11)), 0);
     }
+    QCOMPARE(int(switched.size()), 4); // every combination of the two bits shows up in a minute
     // A written live register keeps its value.
     node.SetStrictSettingMode(false);
     const std::uint16_t preset = 4321;
     Ask(node, CADPCOMInterface::WriteMultipleRequest(0, 10, 1, &preset));
-    QCOMPARE(int(node.GetRegister(0, 10)), 4321);
-    live(0, 2700);
+    read(0, 10, 10, 2700);
     QCOMPARE(int(node.GetRegister(0, 10)), 4321);
     // Still values.
     node.SetLiveMotion(false);
-    const QByteArray still = live(0, 5000);
-    QCOMPARE(live(0, 9000), still);
+    const QByteArray still = read(0, 10, 10, 5000);
+    QCOMPARE(read(0, 10, 10, 9000), still);
 }
 
 void TestSimNode::comCardItems() {

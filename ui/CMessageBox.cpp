@@ -1,6 +1,7 @@
 #include "ui/CMessageBox.h"
 
 #include "foundation/VersionInfo.h"
+#include "ui/MessageBoxKind.h"
 
 #include <QMessageBox>
 
@@ -25,6 +26,7 @@ void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
     }
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, GetProductTitle(),
                     text, QMessageBox::Ok, parent);
+    DescribeMessageBoxKind(box);
     box.exec();
 }
 
@@ -36,6 +38,7 @@ bool CMessageBox::AskYesNo(QWidget* parent, Icon icon, const QString& text, bool
                     text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    DescribeMessageBoxKind(box);
     return box.exec() == QMessageBox::Yes;
 }
 

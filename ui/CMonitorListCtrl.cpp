@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -37,6 +38,23 @@ private:
     CADPCOMInterface& m_link;
 };
 
+// A cell of the list: the delegate draws it; the texts it draws are its accessible text and its
+// tool tip, taken from what the row shows when asked.
+class MonitorCell : public QTableWidgetItem {
+public:
+    explicit MonitorCell(const CMonitorListCtrl* list) : m_list(list) {}
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole) {
+            const QString text = m_list->CellText(row(), column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    const CMonitorListCtrl* m_list;
+};
+
 std::int16_t LastValueAsWord(const QString& valueText) {
     int value = 0;
     const QByteArray text = CMonitorListCtrl::LastValue(valueText).toLatin1();
@@ -49,6 +67,7 @@ std::int16_t LastValueAsWord(const QString& valueText) {
 CMonitorListCtrl::CMonitorListCtrl(QWidget* parent) : QTableWidget(parent) {
     m_editHost.Attach(this);
     setItemDelegate(new CMonitorItemDelegate(this));
+    m_lineHeight = fontMetrics().height();
 }
 
 CMonitorListCtrl::~CMonitorListCtrl() = default;
@@ -85,18 +104,106 @@ void CMonitorListCtrl::Prepare(CMonitorThread* thread) {
     setHorizontalHeaderLabels({number.isEmpty() ? QStringLiteral("No") : number,
                                type.isEmpty() ? QStringLiteral("Type") : type, QString(), QString(),
                                QString(), QString()});
+    // The value columns carry no title on screen; assistive technology reads their numbers.
+    for (int column = FirstValueColumn; column < ColumnCount; ++column) {
+        horizontalHeaderItem(column)->setData(
+            Qt::AccessibleTextRole,
+            FormatMessageText(QStringLiteral("acc.colvalue"),
+                              {static_cast<long long>(column - FirstValueColumn + 1)}));
+    }
+    setAccessibleName(GetResourceDatabase().GetMessageText(QStringLiteral("acc.monitorlist")));
+    for (int row = 0; row < SlotOrder::Count; ++row) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto* cell = new MonitorCell(this);
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            setItem(row, column, cell);
+        }
+    }
     // Two lines of text per row.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(2 * fontMetrics().height() + 4);
+    m_lineHeight = MeasureLineHeight();
+    verticalHeader()->setDefaultSectionSize(2 * m_lineHeight + 4);
     SetColumnWidths();
 
     m_editHost.Create(viewport());
 }
 
+int CMonitorListCtrl::CaptionWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < SlotOrder::Count; ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(m_slots.GetSlotCaption(row)));
+    }
+    // The caption's gap to the next column, the grid line, and a little air on the left.
+    return widest + CaptionGap + 1 + CellInset;
+}
+
+int CMonitorListCtrl::WidestCardRow() const {
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (const CatalogueEntry& entry : CIOCardType::Entries()) {
+        const CardRef card = CIOCardType().CreateByCode(entry.typeCode);
+        if (!card) {
+            continue;
+        }
+        card->SetStatusValid(true);
+        // Lamps name one state when their bit is set and another when it is clear.
+        for (const int word : {0, 0xFFFF}) {
+            for (int address = 0; address < RegisterImage::Size; ++address) {
+                card->SetRegister(address, word);
+            }
+            for (int row = 0; row < card->GetMonitorRowCount(); ++row) {
+                CMonitorUnit unit;
+                card->GetMonitorRow(row, unit);
+                for (const MonitorLamp& lamp : unit.lamps) {
+                    widest = std::max(
+                        widest, 3 * CMonitorItemDelegate::LampWidthFor(metrics, lamp.text, LineHeight()));
+                }
+            }
+        }
+    }
+    return widest;
+}
+
+int CMonitorListCtrl::MeasureLineHeight() const {
+    // The list's font, or the taller font that draws the language's own script where its font
+    // has no such letters (the row labels are in the language).
+    const QFontMetrics metrics = fontMetrics();
+    int line = metrics.height();
+    for (int row = 0; row < SlotOrder::Count; row += SlotOrder::Count - 1) {
+        line = std::max(line, metrics.boundingRect(m_slots.GetSlotCaption(row)).height());
+    }
+    return line;
+}
+
+int CMonitorListCtrl::RowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
+
+int CMonitorListCtrl::NeededWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    // Three values with units, as wide as the widest monitor rows of the cards come, and the
+    // widest row of lamps of any card model in the language in force.
+    const int value = std::max(metrics.horizontalAdvance(QStringLiteral("-000.00 (mA), -000.00 (%), -00000")),
+                               WidestCardRow()) +
+                      2 * CellInset + 1;
+    const int type = metrics.horizontalAdvance(QStringLiteral("VXQ-B000")) + 2 * CellInset + 1;
+    const double rest = std::max(value / ValueColumnFraction, type / TypeColumnFraction) *
+                        (ValueColumnCount * ValueColumnFraction + TypeColumnFraction);
+    // Rounded up, with a pixel per column for the truncation of the column widths.
+    return CaptionWidth() + static_cast<int>(std::ceil(rest)) + ColumnCount;
+}
+
 void CMonitorListCtrl::SetColumnWidths() {
+    // The value and card columns take their fractions of the width; the row labels take the rest,
+    // but never less than the captions need: then the others share what is left in the same
+    // proportions.
     const int width = viewport()->width();
-    const int value = static_cast<int>(width * ValueColumnFraction);
-    const int type = static_cast<int>(width * TypeColumnFraction);
+    const double others = ValueColumnCount * ValueColumnFraction + TypeColumnFraction;
+    const int number = std::max(width - static_cast<int>(width * others), std::min(CaptionWidth(), width));
+    const double rest = width - number;
+    const int value = static_cast<int>(rest * ValueColumnFraction / others);
+    const int type = static_cast<int>(rest * TypeColumnFraction / others);
     setColumnWidth(NumberColumn, width - ValueColumnCount * value - type);
     setColumnWidth(TypeColumn, type);
     for (int column = FirstValueColumn; column < ColumnCount; ++column) {
@@ -190,6 +297,54 @@ const CMonitorListCtrl::RowView& CMonitorListCtrl::View(int row) const {
     }
     cached = std::move(view);
     return *cached;
+}
+
+QString CMonitorListCtrl::CellText(int row, int column) const {
+    if (row < 0 || row >= SlotOrder::Count) {
+        return {};
+    }
+    const RowView& view = View(row);
+    if (column == NumberColumn) {
+        return view.caption;
+    }
+    if (column == TypeColumn) {
+        return (view.name + QLatin1Char(' ') + view.version).trimmed();
+    }
+    if (column < FirstValueColumn || column >= ColumnCount) {
+        return {};
+    }
+    const auto& unit = view.cells[static_cast<size_t>(column - FirstValueColumn)];
+    return unit ? UnitText(*unit) : QString();
+}
+
+QString CMonitorListCtrl::UnitText(const CMonitorUnit& unit) {
+    CResourceDatabase& texts = GetResourceDatabase();
+    const QString on = texts.GetMessageText(QStringLiteral("acc.on"));
+    const QString off = texts.GetMessageText(QStringLiteral("acc.off"));
+    QStringList parts;
+    switch (unit.kind) {
+    case CMonitorUnit::ValueText:
+        return (unit.label + QLatin1Char(' ') + unit.valueText).trimmed();
+    case CMonitorUnit::BitLamps:
+        for (int i = 0; i < unit.bitCount; ++i) {
+            // Every lamp by its number (the drawing leaves some numbers out for lack of room).
+            const QString caption = unit.bitCount <= 3
+                                        ? CMonitorItemDelegate::LampCaption(i, unit.bitCount, 0)
+                                        : QString::number(i + unit.firstBit + 1);
+            const bool set = ((static_cast<std::uint32_t>(unit.bits) >> i) & 1u) != 0;
+            parts.append(caption + QLatin1Char(' ') + (set ? on : off));
+        }
+        return (unit.label + QLatin1Char(' ') + parts.join(QStringLiteral(", "))).trimmed();
+    case CMonitorUnit::Lamps:
+        for (const MonitorLamp& lamp : unit.lamps) {
+            if (!lamp.text.isEmpty()) {
+                parts.append(lamp.text + QLatin1Char(' ') + (lamp.lit ? on : off));
+            }
+        }
+        return parts.join(QStringLiteral(", "));
+    default:
+        return {};
+    }
 }
 
 bool CMonitorListCtrl::ShowsTheSame(const CCardInterface& shown, const CCardInterface& live) {

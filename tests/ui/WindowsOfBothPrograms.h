@@ -42,9 +42,13 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
                            settings + QStringLiteral("/machine"));
+        RecordMessages();
+        return true;
+    }
+    // Message boxes are recorded instead of shown; questions are answered yes.
+    void RecordMessages() {
         CMessageBox::SetHandler([this](CMessageBox::Kind, const QString& text) { messages.append(text); });
         CMessageBox::SetQuestionHandler([](CMessageBox::Icon, const QString&, bool) { return true; });
-        return true;
     }
     ~Environment() {
         CMessageBox::SetHandler({});

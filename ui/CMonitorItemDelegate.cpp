@@ -43,9 +43,15 @@ QString CMonitorItemDelegate::LampCaption(int i, int count, int firstBit) {
     return QString::number(number);
 }
 
-int CMonitorItemDelegate::LampHeight(const QFontMetrics& metrics, const QRect& area, const QString& text) {
-    const int line = std::max(metrics.height(), metrics.boundingRect(text).height()) + 2;
-    return metrics.horizontalAdvance(text) <= area.width() / 3 ? line : std::max(line, area.height());
+int CMonitorItemDelegate::LampHeight(const QFontMetrics& metrics, const QRect& area,
+                                     const CMonitorUnit& unit) {
+    int line = metrics.height();
+    bool wraps = false;
+    for (const MonitorLamp& lamp : unit.lamps) {
+        line = std::max(line, metrics.boundingRect(lamp.text).height());
+        wraps = wraps || metrics.horizontalAdvance(lamp.text) > area.width() / 3;
+    }
+    return wraps ? std::max(line + 2, area.height()) : line + 2;
 }
 
 int CMonitorItemDelegate::LampWidthFor(const QFontMetrics& metrics, const QString& text, int lineHeight) {
@@ -131,9 +137,9 @@ void CMonitorItemDelegate::PaintUnit(QPainter* painter, const QRect& area, const
         const QColor window = m_list->palette().color(QPalette::Base);
         for (int lamp = 0; lamp < 3; ++lamp) {
             const MonitorLamp& shown = unit.lamps[static_cast<size_t>(lamp)];
-            // One line high; a text longer than the lamp wraps, and the lamp takes the row's height.
-            const QRect rect(area.left() + lamp * width, area.top(), width,
-                             LampHeight(metrics, area, shown.text));
+            // One line high; where a text is longer than its lamp, it wraps and the lamps of the row
+            // take the row's height.
+            const QRect rect(area.left() + lamp * width, area.top(), width, LampHeight(metrics, area, unit));
             painter->fillRect(rect, ColourOf(shown.background, window));
             painter->setPen(shown.textColour.windowBackground ? text : ColourOf(shown.textColour, window));
             painter->drawText(rect, Qt::AlignCenter | Qt::TextWordWrap, shown.text);

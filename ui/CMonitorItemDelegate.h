@@ -20,8 +20,8 @@ public:
     // Caption above bit lamp i of a row of count lamps whose first point is firstBit: the point
     // number (with more than 8 lamps only every fourth), or "A", "1", "2" for 3 lamps or fewer.
     static QString LampCaption(int i, int count, int firstBit);
-    // Height of a lamp in a value area: one line, or the area's height for a text that wraps.
-    static int LampHeight(const QFontMetrics& metrics, const QRect& area, const QString& text);
+    // Height of the lamps of a row in a value area: one line, or the area's height when a text wraps.
+    static int LampHeight(const QFontMetrics& metrics, const QRect& area, const CMonitorUnit& unit);
     // The narrowest lamp that shows the text whole on at most two lines.
     static int LampWidthFor(const QFontMetrics& metrics, const QString& text, int lineHeight);
 

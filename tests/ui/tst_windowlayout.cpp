@@ -144,6 +144,7 @@ private:
                     if (wraps) {
                         // A wrapping view gives a long text the lines it needs at the cell's width.
                         option.rect = cell;
+                        option.features |= QStyleOptionViewItem::WrapText;
                         const int needed =
                             view->itemDelegateForIndex(index)->sizeHint(option, index).height();
                         Check(view, text, needed, cell.height());
@@ -189,7 +190,7 @@ private:
                                                  Qt::AlignCenter | Qt::TextWordWrap, lamp.text);
                         Check(list, lamp.text, shown.width(), area.width() / 3);
                         Check(list, lamp.text, shown.height(),
-                              CMonitorItemDelegate::LampHeight(metrics, area, lamp.text));
+                              CMonitorItemDelegate::LampHeight(metrics, area, *unit));
                     }
                 } else if (unit->kind == CMonitorUnit::BitLamps) {
                     // Each caption, centred over its lamp, stays inside the cell.

@@ -96,6 +96,17 @@ void CMonitorItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const auto& unit = view.cells[static_cast<size_t>(column - CMonitorListCtrl::FirstValueColumn)];
         if (unit) {
             PaintUnit(painter, CMonitorListCtrl::ValueArea(option.rect), *unit, text);
+            // The keyboard's lamp in the current cell of the focused list, while the loop test is on.
+            if (unit->kind == CMonitorUnit::BitLamps && m_list->IsLoopTestOn() && m_list->hasFocus() &&
+                m_list->currentIndex() == index) {
+                const QRect area = CMonitorListCtrl::ValueArea(option.rect);
+                const int width = m_list->LampWidth(area.width(), unit->bitCount);
+                QStyleOptionFocusRect focus;
+                focus.rect =
+                    QRect(area.left() + m_list->GetLampCursor() * width, area.top(), width, area.height());
+                focus.palette = option.palette;
+                m_list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_list);
+            }
         }
     }
     painter->restore();

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
 #include <cstdio>
@@ -67,7 +68,11 @@ std::int16_t LastValueAsWord(const QString& valueText) {
 CMonitorListCtrl::CMonitorListCtrl(QWidget* parent) : QTableWidget(parent) {
     m_editHost.Attach(this);
     setItemDelegate(new CMonitorItemDelegate(this));
-    m_lineHeight = fontMetrics().height();
+    // The columns and two lines of text per row, in the language in force, so that the window
+    // takes its default size before the list is prepared.
+    setColumnCount(ColumnCount);
+    m_lineHeight = MeasureLineHeight();
+    verticalHeader()->setDefaultSectionSize(2 * m_lineHeight + 4);
 }
 
 CMonitorListCtrl::~CMonitorListCtrl() = default;
@@ -411,6 +416,50 @@ void CMonitorListCtrl::mousePressEvent(QMouseEvent* event) {
     if (index.isValid()) {
         ClickCell(index.row(), index.column(), event->position().toPoint());
     }
+}
+
+void CMonitorListCtrl::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const CardRef card = current.isValid() ? m_slots.GetCardAt(current.row()) : CardRef();
+    const int k = current.column() - FirstValueColumn;
+    if (!m_loopTestOn || !card || k < 0 || k >= card->GetMonitorRowCount() ||
+        event->modifiers() != Qt::NoModifier) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    CMonitorUnit unit;
+    card->GetMonitorRow(k, unit);
+    const QRect area = ValueArea(current.row(), current.column());
+    const bool lamps = unit.kind == CMonitorUnit::BitLamps && card->GetDiscreteOutputCount() != 0;
+    const int lamp = LampWidth(area.width(), unit.bitCount);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        // The same as a click on the value, or on the lamp under the cursor.
+        const int cursor = std::clamp(m_lampCursor, 0, std::max(0, unit.bitCount - 1));
+        const QPoint point =
+            lamps ? QPoint(area.left() + cursor * lamp + lamp / 2, area.center().y()) : area.center();
+        ClickCell(current.row(), current.column(), point);
+        event->accept();
+        return;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = m_lampCursor + (event->key() == Qt::Key_Right ? 1 : -1);
+        if (lamps && next >= 0 && next < unit.bitCount) {
+            m_lampCursor = next;
+            viewport()->update(visualRect(current));
+            event->accept();
+            return;
+        }
+        m_lampCursor = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void CMonitorListCtrl::ClickCell(int row, int column, const QPoint& position) {

@@ -98,6 +98,8 @@ public:
     // but no wider than the digits "00" in the list's font.
     int LampWidth(int areaWidth, int bitCount) const;
 
+    // The bit lamp the keyboard acts on in the current cell.
+    int GetLampCursor() const { return m_lampCursor; }
     // A click on a cell at a point in viewport coordinates (what a mouse click does).
     void ClickCell(int row, int column, const QPoint& position);
     // Hides the text box without writing.
@@ -128,6 +130,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // While the loop test is on, Enter or Space on a value cell acts as a click: it opens the text
+    // box of an analog output, or toggles the bit lamp under the lamp cursor, which Left and Right
+    // move within a cell of bit lamps.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -157,4 +163,5 @@ private:
     QRect m_editCell;
     CParEdit m_editHost;
     int m_lineHeight = 0;
+    int m_lampCursor = 0;
 };

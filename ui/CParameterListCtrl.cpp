@@ -266,9 +266,8 @@ void CParameterListCtrl::ApplyRowNotes(int row) {
         item->setData(NameColumn, Qt::ToolTipRole, tip);
         item->setData(ValueColumn, Qt::ToolTipRole, reason.isEmpty() ? QVariant() : QVariant(reason));
     }
-    const QString description = reason.isEmpty()
-                                    ? name + QStringLiteral(": ") + value
-                                    : name + QStringLiteral(": ") + value + QLatin1Char(' ') + reason;
+    const QString said = CResourceManager::FormatMessageText(QStringLiteral("acc.row"), {name, value});
+    const QString description = reason.isEmpty() ? said : said + QLatin1Char(' ') + reason;
     if (item->data(NameColumn, Qt::AccessibleDescriptionRole).toString() != description) {
         item->setData(NameColumn, Qt::AccessibleDescriptionRole, description);
         item->setData(ValueColumn, Qt::AccessibleDescriptionRole, description);

@@ -7,6 +7,7 @@
 #include "monitor/CMonitorThread.h"
 #include "ui/CCardButton.h"
 #include "ui/CEditDO8.h"
+#include "ui/CEditText.h"
 #include "ui/CParameterListCtrl.h"
 #include "ui/CSlotList.h"
 #include "ui/SETDlg.h"
@@ -284,6 +285,28 @@ void TestAccessibility::loopTestBoxActsOnItsState() {
     QVERIFY(monitor.WaitForCycle());
     QTest::qWait(300);
     QVERIFY(box->isChecked());
+
+    // From the keyboard: Space on a cell of bit lamps toggles the lamp under the cursor, Right
+    // moves the cursor; Enter on an analog output's value opens its text box.
+    CMonitorListCtrl* list = monitor.dialog.List();
+    const int discrete = SlotOrder::IndexOf(9); // VX-B514
+    auto bits = [list, discrete] {
+        return list->View(discrete).cells[0] ? list->View(discrete).cells[0]->bits : -1;
+    };
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(discrete, CMonitorListCtrl::FirstValueColumn));
+    const int before = bits();
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(bits() ^ before, 1);
+    QTest::keyClick(list, Qt::Key_Right);
+    QCOMPARE(list->GetLampCursor(), 1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QCOMPARE(bits() ^ before, 3);
+    list->setCurrentIndex(list->model()->index(SlotOrder::IndexOf(5), CMonitorListCtrl::FirstValueColumn));
+    QTest::keyClick(list, Qt::Key_Return);
+    QVERIFY(list->EditHost().TextBox()->isVisible());
+    list->CancelEdit();
+
     Toggle(box);
     QVERIFY(!box->isChecked());
     QVERIFY(!monitor.dialog.List()->IsLoopTestOn());

@@ -653,6 +653,7 @@ void CCardInterface::GetMonitorRow(int row, CMonitorUnit& unit) const {
             out.text = key ? GetCardText(QString::fromLatin1(key)) : QString();
             out.textColour = CMonitorUnit::LampTextColour(descriptor.lampColours[lamp][choice]);
             out.background = CMonitorUnit::LampBackgroundColour(descriptor.lampColours[lamp][choice]);
+            out.lit = set;
         }
         break;
     case MonitorRowKind::Empty:

@@ -19,6 +19,8 @@ struct MonitorLamp {
     QString text;
     LampColour textColour;
     LampColour background;
+    // The lamp's condition is present (its register bit is set).
+    bool lit = false;
 };
 
 // The record of one monitor row as the monitor list draws it.

@@ -38,14 +38,14 @@ QString GetProductTitle() {
     return name;
 }
 
-QString GetProductVersionLine() {
+QString GetProductVersionLine(const QString& versionWord) {
     const QString version = GetVersionString(QStringLiteral("ProductVersion"));
     if (ProgramIdentity::Current().form == ProgramIdentity::Form::Launcher) {
         const QString name = GetVersionString(QStringLiteral("ProductName"));
         if (name.isEmpty() || version.isEmpty()) {
             return {};
         }
-        return name + QStringLiteral(" Version ") + version;
+        return name + QLatin1Char(' ') + versionWord + QLatin1Char(' ') + version;
     }
-    return GetProductTitle() + QStringLiteral(" Version ") + version;
+    return GetProductTitle() + QLatin1Char(' ') + versionWord + QLatin1Char(' ') + version;
 }

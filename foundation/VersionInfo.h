@@ -10,5 +10,6 @@ QString GetVersionString(const QString& key);
 QString GetLegalCopyright();
 // "VXSET" for the configuration tool ("ProductName" + "SET"), "TOOLDECK" for the launcher.
 QString GetProductTitle();
-// Title, " Version ", version. The launcher gives an empty line when either part is missing.
-QString GetProductVersionLine();
+// Title, the word "Version" (or the language's word for it), version. The launcher gives an empty
+// line when either part is missing.
+QString GetProductVersionLine(const QString& versionWord = QStringLiteral("Version"));

@@ -6,6 +6,7 @@
 #include "foundation/VersionInfo.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CPreferencesDialog.h"
+#include "ui/MessageBoxKind.h"
 
 #include <QAction>
 #include <QApplication>
@@ -156,6 +157,14 @@ CTOOLDECKDlg::CTOOLDECKDlg(QWidget* parent, const ToolTable& table)
     layout->addLayout(toolArea, 1);
     layout->addLayout(commandRow);
 
+    // Keyboard order as the window reads: the tools, the tool shown, then the commands.
+    QWidget* previous = m_toolButtons.front();
+    for (QWidget* next : std::initializer_list<QWidget*>{m_back, m_forward, m_aboutButton, m_start,
+                                                         m_fieldbus, m_preferences, m_exit}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+
     for (QPushButton* button : {m_back, m_forward, m_start, m_fieldbus, m_preferences, m_exit}) {
         connect(button, &QPushButton::clicked, this, [this, button] {
             OnCommand(button->property(CResourceDatabase::ControlIdProperty).toInt());
@@ -233,6 +242,9 @@ void CTOOLDECKDlg::ReloadLanguage() {
         }
     }
     GetResourceDatabase().ApplyDialogTexts(DialogId, this);
+    // The arrows show no words: assistive technology hears what they do.
+    m_back->setAccessibleName(GetResourceDatabase().GetMessageText(QStringLiteral("acc.previoustool")));
+    m_forward->setAccessibleName(GetResourceDatabase().GetMessageText(QStringLiteral("acc.nexttool")));
     ShowCurrentTool();
 }
 
@@ -252,6 +264,8 @@ void CTOOLDECKDlg::ShowCurrentTool() {
     if (picture.load(QStringLiteral(":/tooldeck/pictures/%1.png").arg(entry.pictureId))) {
         m_picture->setPixmap(picture);
     }
+    m_picture->setAccessibleName(m_name->text());
+    m_picture->setAccessibleDescription(m_description->text());
 }
 
 void CTOOLDECKDlg::StepBack() {
@@ -455,5 +469,6 @@ void CTOOLDECKDlg::UpdateAboutEntry() {
 int CTOOLDECKDlg::ShowMessage(const QString& text, QMessageBox::Icon icon,
                               QMessageBox::StandardButtons buttons) {
     QMessageBox box(icon, GetProductTitle(), text, buttons, this);
+    DescribeMessageBoxKind(box);
     return box.exec();
 }

@@ -57,7 +57,9 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     GetResourceDatabase().ApplyDialogTexts(DialogId(), this);
-    m_version->setText(GetProductVersionLine());
+    // The word "Version" in the language in force; the name and number stay as they are.
+    const QString word = GetResourceDatabase().GetMessageText(QStringLiteral("versionword"));
+    m_version->setText(word.isEmpty() ? GetProductVersionLine() : GetProductVersionLine(word));
     if (CopyrightControlId() >= 0) {
         m_copyright->setText(GetLegalCopyright());
     }

@@ -18,6 +18,14 @@ QSize CCardButton::minimumSizeHint() const {
     return QSize(fontMetrics().averageCharWidth() * 12, sizeHint().height());
 }
 
+QRect CCardButton::TextRect() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) + 2;
+    const int arrow = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
+    return rect().adjusted(margin, 2, -(margin + arrow + 4), -2);
+}
+
 void CCardButton::paintEvent(QPaintEvent*) {
     QStylePainter painter(this);
     QStyleOptionButton option;
@@ -28,7 +36,7 @@ void CCardButton::paintEvent(QPaintEvent*) {
 
     const int margin = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) + 2;
     const int arrow = style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this);
-    QRect textRect = rect().adjusted(margin, 2, -(margin + arrow + 4), -2);
+    QRect textRect = TextRect();
     if (isDown()) {
         textRect.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                            style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));

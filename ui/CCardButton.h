@@ -12,6 +12,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // Where the text is drawn: inside the button's margins, left of the arrow.
+    QRect TextRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -87,10 +87,17 @@ int CEditBits::LoadBoxes() {
     return 0;
 }
 
+QString CEditBits::BoxName(int bit) const {
+    return CResourceManager::FormatMessageText(QStringLiteral("acc.bit"), {static_cast<long long>(bit + 1)});
+}
+
 void CEditBits::focusInEvent(QFocusEvent* event) {
     QFrame::focusInEvent(event);
     // The texts follow the language in force when the editor opens.
     CResourceManager::GetResourceDatabase().ApplyDialogTexts(m_templateId, this);
+    for (int bit = 0; bit < m_points; ++bit) {
+        Box(bit)->setAccessibleName(BoxName(bit));
+    }
     const int first = LoadBoxes();
     m_accepted = false;
     m_watch->start();

@@ -41,6 +41,8 @@ protected:
     // Ticks (and enables) the boxes from the value when the editor receives the focus; returns the
     // box that gets the focus.
     virtual int LoadBoxes();
+    // The name assistive technology gives a box (the boxes show only numbers beside them).
+    virtual QString BoxName(int bit) const;
 
     void AddBox(int bit, int row, int column);
     void AddCaption(const QString& text, int row, int column, Qt::Alignment alignment);

@@ -1,5 +1,7 @@
 #include "ui/CEditScanMap.h"
 
+#include "foundation/CResourceManager.h"
+
 #include <QCheckBox>
 
 namespace {
@@ -49,4 +51,10 @@ int CEditScanMap::LoadBoxes() {
         }
     }
     return first;
+}
+
+QString CEditScanMap::BoxName(int bit) const {
+    // Named like the slot list's rows.
+    return CResourceManager::FormatMessageText(QStringLiteral("iocap"),
+                                               {QStringLiteral("%1").arg(bit, 2, 10, QLatin1Char('0'))});
 }

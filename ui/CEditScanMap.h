@@ -17,6 +17,7 @@ public:
 
 protected:
     int LoadBoxes() override;
+    QString BoxName(int bit) const override;
 
 private:
     std::uint32_t m_mask = 0;

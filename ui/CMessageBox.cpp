@@ -1,6 +1,7 @@
 #include "ui/CMessageBox.h"
 
 #include "foundation/VersionInfo.h"
+#include "ui/MessageBoxKind.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,6 +43,7 @@ void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
                     text, QMessageBox::Ok, parent);
     QPushButton* offered = label.isEmpty() ? nullptr : box.addButton(label, QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
+    DescribeMessageBoxKind(box);
     box.exec();
     if (offered && box.clickedButton() == offered) {
         offer.act();
@@ -64,6 +66,7 @@ bool CMessageBox::AskYesNo(QWidget* parent, Icon icon, const QString& text, bool
                     text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
+    DescribeMessageBoxKind(box);
     return box.exec() == QMessageBox::Yes;
 }
 

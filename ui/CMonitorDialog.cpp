@@ -12,8 +12,10 @@
 #include "ui/CVXSETApp.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTimer>
 
@@ -50,20 +52,35 @@ void CMonitorDialog::BuildWindow() {
     m_loopTest->setProperty(CResourceDatabase::ControlIdProperty, LoopTestId);
     m_loopTest->setEnabled(false);
 
-    // The window of 569 x 429 dialog units: the list across the top, the grid at the lower left,
-    // the loop test box to the right of the grid, level with its top.
+    LayOut();
+    // The state, not the click: keyboard, mouse and assistive tools all switch the loop test.
+    connect(m_loopTest, &QCheckBox::toggled, this, &CMonitorDialog::OnLoopTestClicked);
+}
+
+void CMonitorDialog::LayOut() {
+    // The default size follows the texts of the language in force: the list is as wide as its
+    // row labels, the card column and four value columns need (the value columns keep their
+    // proportions), shows twelve rows, and takes the spare height; the grid below holds eight
+    // rows and half the width, the loop test box stands to its right, level with its top.
     const QFontMetrics metrics = fontMetrics();
     auto unitX = [&metrics](int units) { return units * metrics.averageCharWidth() / 4; };
     auto unitY = [&metrics](int units) { return units * metrics.height() / 8; };
-    const int width = unitX(569);
-    const int height = unitY(429);
-    const QRect grid(unitX(7), height - unitY(7) - unitY(150), unitX(330), unitY(150));
-    m_listRect = QRect(unitX(7), unitY(7), width - 2 * unitX(7), grid.top() - unitY(7) - unitY(7));
+    const int margin = unitX(7);
+    const int listChrome = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width();
+    const int listWidth = m_list->NeededWidth() + listChrome;
+    const int width = std::max(unitX(569), listWidth + 2 * margin);
+    const int header = m_list->horizontalHeader()->sizeHint().height();
+    const int listHeight = 2 * m_list->frameWidth() + header + ShownRows * m_list->RowHeight();
+    const int gridRow = metrics.height() + 8;
+    const int gridHeight = 2 * m_grid->frameWidth() + GridRows * gridRow;
+    const int height = margin + listHeight + margin + gridHeight + margin;
+    const QRect grid(margin, height - margin - gridHeight, std::max(unitX(330), width / 2 - margin),
+                     gridHeight);
+    m_listRect = QRect(margin, margin, width - 2 * margin, listHeight);
     m_list->setGeometry(m_listRect);
     m_grid->setGeometry(grid);
     m_loopTest->adjustSize();
     m_loopTest->move(grid.right() + 1 + unitX(10), grid.top());
-    resize(width, height);
 
     m_listMarginWidth = width - m_listRect.width();
     m_listMarginHeight = height - m_listRect.height();
@@ -71,9 +88,8 @@ void CMonitorDialog::BuildWindow() {
     m_gridFromBottom = height - grid.top();
     m_boxLeft = m_loopTest->x();
     m_boxFromBottom = height - m_loopTest->y();
-    setMinimumSize(m_loopTest->geometry().right() + unitX(7), m_gridFromBottom + unitY(40));
-
-    connect(m_loopTest, &QCheckBox::clicked, this, &CMonitorDialog::OnLoopTestClicked);
+    setMinimumSize(m_loopTest->geometry().right() + margin, m_gridFromBottom + unitY(40));
+    resize(width, height);
 }
 
 int CMonitorDialog::Run(CADPCOMInterface& protocol) {
@@ -97,6 +113,13 @@ void CMonitorDialog::Start(CADPCOMInterface& protocol) {
 
     m_thread = std::make_unique<CMonitorThread>(&protocol);
     m_list->Prepare(m_thread.get());
+    m_loopTest->setAccessibleDescription(
+        GetResourceDatabase().GetMessageText(QStringLiteral("acc.looptest")));
+    m_grid->setAccessibleName(GetResourceDatabase().GetMessageText(QStringLiteral("acc.monitorgrid")));
+    m_grid->SetColumnTitles(GetResourceDatabase().GetMessageText(QStringLiteral("cli.colparameter")),
+                            GetResourceDatabase().GetMessageText(QStringLiteral("cli.colvalue")));
+    // The texts of the language are in place: the window takes the size they need.
+    LayOut();
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CMonitorDialog::OnListSelectionChanged, Qt::UniqueConnection);
     m_thread->Attach(this);

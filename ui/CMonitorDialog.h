@@ -34,6 +34,9 @@ public:
     // A notification that finds the thread still closing the port is taken up again after this.
     static constexpr int LockRetryMs = 1;
     // Saved window sizes outside this range are ignored.
+    // Rows of the list and of the grid that the default size shows.
+    static constexpr int ShownRows = 12;
+    static constexpr int GridRows = 8;
     static constexpr int MinimumSavedSize = 10;
     static constexpr int MaximumSavedSize = 32767;
 
@@ -67,6 +70,8 @@ protected:
 
 private:
     void BuildWindow();
+    // Places list, grid and loop test box at their default size for the texts in force.
+    void LayOut();
     void ApplySavedSize();
     void SaveSize() const;
     void OnListSelectionChanged();

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -32,6 +34,23 @@ private:
     CADPCOMInterface& m_link;
 };
 
+// A cell of the list: the delegate draws it; the texts it draws are its accessible text and its
+// tool tip, taken from what the row shows when asked.
+class MonitorCell : public QTableWidgetItem {
+public:
+    explicit MonitorCell(const CMonitorListCtrl* list) : m_list(list) {}
+    QVariant data(int role) const override {
+        if (role == Qt::AccessibleTextRole || role == Qt::ToolTipRole) {
+            const QString text = m_list->CellText(row(), column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    const CMonitorListCtrl* m_list;
+};
+
 std::int16_t LastValueAsWord(const QString& valueText) {
     int value = 0;
     const QByteArray text = CMonitorListCtrl::LastValue(valueText).toLatin1();
@@ -44,6 +63,11 @@ std::int16_t LastValueAsWord(const QString& valueText) {
 CMonitorListCtrl::CMonitorListCtrl(QWidget* parent) : QTableWidget(parent) {
     m_editHost.Attach(this);
     setItemDelegate(new CMonitorItemDelegate(this));
+    // The columns and two lines of text per row, in the language in force, so that the window
+    // takes its default size before the list is prepared.
+    setColumnCount(ColumnCount);
+    m_lineHeight = MeasureLineHeight();
+    verticalHeader()->setDefaultSectionSize(2 * m_lineHeight + 4);
 }
 
 CMonitorListCtrl::~CMonitorListCtrl() = default;
@@ -80,18 +104,106 @@ void CMonitorListCtrl::Prepare(CMonitorThread* thread) {
     setHorizontalHeaderLabels({number.isEmpty() ? QStringLiteral("No") : number,
                                type.isEmpty() ? QStringLiteral("Type") : type, QString(), QString(),
                                QString(), QString()});
+    // The value columns carry no title on screen; assistive technology reads their numbers.
+    for (int column = FirstValueColumn; column < ColumnCount; ++column) {
+        horizontalHeaderItem(column)->setData(
+            Qt::AccessibleTextRole,
+            FormatMessageText(QStringLiteral("acc.colvalue"),
+                              {static_cast<long long>(column - FirstValueColumn + 1)}));
+    }
+    setAccessibleName(GetResourceDatabase().GetMessageText(QStringLiteral("acc.monitorlist")));
+    for (int row = 0; row < SlotOrder::Count; ++row) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            auto* cell = new MonitorCell(this);
+            cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            setItem(row, column, cell);
+        }
+    }
     // Two lines of text per row.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(2 * fontMetrics().height() + 4);
+    m_lineHeight = MeasureLineHeight();
+    verticalHeader()->setDefaultSectionSize(2 * m_lineHeight + 4);
     SetColumnWidths();
 
     m_editHost.Create(viewport());
 }
 
+int CMonitorListCtrl::CaptionWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (int row = 0; row < SlotOrder::Count; ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(m_slots.GetSlotCaption(row)));
+    }
+    // The caption's gap to the next column, the grid line, and a little air on the left.
+    return widest + CaptionGap + 1 + CellInset;
+}
+
+int CMonitorListCtrl::WidestCardRow() const {
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (const CatalogueEntry& entry : CIOCardType::Entries()) {
+        const CardRef card = CIOCardType().CreateByCode(entry.typeCode);
+        if (!card) {
+            continue;
+        }
+        card->SetStatusValid(true);
+        // Lamps name one state when their bit is set and another when it is clear.
+        for (const int word : {0, 0xFFFF}) {
+            for (int address = 0; address < RegisterImage::Size; ++address) {
+                card->SetRegister(address, word);
+            }
+            for (int row = 0; row < card->GetMonitorRowCount(); ++row) {
+                CMonitorUnit unit;
+                card->GetMonitorRow(row, unit);
+                for (const MonitorLamp& lamp : unit.lamps) {
+                    widest = std::max(
+                        widest, 3 * CMonitorItemDelegate::LampWidthFor(metrics, lamp.text, LineHeight()));
+                }
+            }
+        }
+    }
+    return widest;
+}
+
+int CMonitorListCtrl::MeasureLineHeight() const {
+    // The list's font, or the taller font that draws the language's own script where its font
+    // has no such letters (the row labels are in the language).
+    const QFontMetrics metrics = fontMetrics();
+    int line = metrics.height();
+    for (int row = 0; row < SlotOrder::Count; row += SlotOrder::Count - 1) {
+        line = std::max(line, metrics.boundingRect(m_slots.GetSlotCaption(row)).height());
+    }
+    return line;
+}
+
+int CMonitorListCtrl::RowHeight() const {
+    return verticalHeader()->defaultSectionSize();
+}
+
+int CMonitorListCtrl::NeededWidth() const {
+    const QFontMetrics metrics = fontMetrics();
+    // Three values with units, as wide as the widest monitor rows of the cards come, and the
+    // widest row of lamps of any card model in the language in force.
+    const int value = std::max(metrics.horizontalAdvance(QStringLiteral("-000.00 (mA), -000.00 (%), -00000")),
+                               WidestCardRow()) +
+                      2 * CellInset + 1;
+    const int type = metrics.horizontalAdvance(QStringLiteral("VXQ-B000")) + 2 * CellInset + 1;
+    const double rest = std::max(value / ValueColumnFraction, type / TypeColumnFraction) *
+                        (ValueColumnCount * ValueColumnFraction + TypeColumnFraction);
+    // Rounded up, with a pixel per column for the truncation of the column widths.
+    return CaptionWidth() + static_cast<int>(std::ceil(rest)) + ColumnCount;
+}
+
 void CMonitorListCtrl::SetColumnWidths() {
+    // The value and card columns take their fractions of the width; the row labels take the rest,
+    // but never less than the captions need: then the others share what is left in the same
+    // proportions.
     const int width = viewport()->width();
-    const int value = static_cast<int>(width * ValueColumnFraction);
-    const int type = static_cast<int>(width * TypeColumnFraction);
+    const double others = ValueColumnCount * ValueColumnFraction + TypeColumnFraction;
+    const int number = std::max(width - static_cast<int>(width * others), std::min(CaptionWidth(), width));
+    const double rest = width - number;
+    const int value = static_cast<int>(rest * ValueColumnFraction / others);
+    const int type = static_cast<int>(rest * TypeColumnFraction / others);
     setColumnWidth(NumberColumn, width - ValueColumnCount * value - type);
     setColumnWidth(TypeColumn, type);
     for (int column = FirstValueColumn; column < ColumnCount; ++column) {
@@ -187,6 +299,54 @@ const CMonitorListCtrl::RowView& CMonitorListCtrl::View(int row) const {
     return *cached;
 }
 
+QString CMonitorListCtrl::CellText(int row, int column) const {
+    if (row < 0 || row >= SlotOrder::Count) {
+        return {};
+    }
+    const RowView& view = View(row);
+    if (column == NumberColumn) {
+        return view.caption;
+    }
+    if (column == TypeColumn) {
+        return (view.name + QLatin1Char(' ') + view.version).trimmed();
+    }
+    if (column < FirstValueColumn || column >= ColumnCount) {
+        return {};
+    }
+    const auto& unit = view.cells[static_cast<size_t>(column - FirstValueColumn)];
+    return unit ? UnitText(*unit) : QString();
+}
+
+QString CMonitorListCtrl::UnitText(const CMonitorUnit& unit) {
+    CResourceDatabase& texts = GetResourceDatabase();
+    const QString on = texts.GetMessageText(QStringLiteral("acc.on"));
+    const QString off = texts.GetMessageText(QStringLiteral("acc.off"));
+    QStringList parts;
+    switch (unit.kind) {
+    case CMonitorUnit::ValueText:
+        return (unit.label + QLatin1Char(' ') + unit.valueText).trimmed();
+    case CMonitorUnit::BitLamps:
+        for (int i = 0; i < unit.bitCount; ++i) {
+            // Every lamp by its number (the drawing leaves some numbers out for lack of room).
+            const QString caption = unit.bitCount <= 3
+                                        ? CMonitorItemDelegate::LampCaption(i, unit.bitCount, 0)
+                                        : QString::number(i + unit.firstBit + 1);
+            const bool set = ((static_cast<std::uint32_t>(unit.bits) >> i) & 1u) != 0;
+            parts.append(caption + QLatin1Char(' ') + (set ? on : off));
+        }
+        return (unit.label + QLatin1Char(' ') + parts.join(QStringLiteral(", "))).trimmed();
+    case CMonitorUnit::Lamps:
+        for (const MonitorLamp& lamp : unit.lamps) {
+            if (!lamp.text.isEmpty()) {
+                parts.append(lamp.text + QLatin1Char(' ') + (lamp.lit ? on : off));
+            }
+        }
+        return parts.join(QStringLiteral(", "));
+    default:
+        return {};
+    }
+}
+
 bool CMonitorListCtrl::ShowsTheSame(const CCardInterface& shown, const CCardInterface& live) {
     if (shown.IsStatusValid() != live.IsStatusValid() || shown.GetVersionText() != live.GetVersionText() ||
         shown.GetModelName() != live.GetModelName()) {
@@ -251,6 +411,50 @@ void CMonitorListCtrl::mousePressEvent(QMouseEvent* event) {
     if (index.isValid()) {
         ClickCell(index.row(), index.column(), event->position().toPoint());
     }
+}
+
+void CMonitorListCtrl::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const CardRef card = current.isValid() ? m_slots.GetCardAt(current.row()) : CardRef();
+    const int k = current.column() - FirstValueColumn;
+    if (!m_loopTestOn || !card || k < 0 || k >= card->GetMonitorRowCount() ||
+        event->modifiers() != Qt::NoModifier) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    CMonitorUnit unit;
+    card->GetMonitorRow(k, unit);
+    const QRect area = ValueArea(current.row(), current.column());
+    const bool lamps = unit.kind == CMonitorUnit::BitLamps && card->GetDiscreteOutputCount() != 0;
+    const int lamp = LampWidth(area.width(), unit.bitCount);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        // The same as a click on the value, or on the lamp under the cursor.
+        const int cursor = std::clamp(m_lampCursor, 0, std::max(0, unit.bitCount - 1));
+        const QPoint point =
+            lamps ? QPoint(area.left() + cursor * lamp + lamp / 2, area.center().y()) : area.center();
+        ClickCell(current.row(), current.column(), point);
+        event->accept();
+        return;
+    }
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const int next = m_lampCursor + (event->key() == Qt::Key_Right ? 1 : -1);
+        if (lamps && next >= 0 && next < unit.bitCount) {
+            m_lampCursor = next;
+            viewport()->update(visualRect(current));
+            event->accept();
+            return;
+        }
+        m_lampCursor = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void CMonitorListCtrl::ClickCell(int row, int column, const QPoint& position) {

@@ -38,6 +38,8 @@ public:
     static constexpr double TypeColumnFraction = 0.19;
     // Horizontal inset of the card name and of the value cells.
     static constexpr int CellInset = 5;
+    // Gap between a row label and the card column.
+    static constexpr int CaptionGap = 2;
     // Adapter item that frames every output write ("D1" before, "D0" after).
     static constexpr int AdapterSettingItem = Adp::SettingModeItem;
     // Output item of a position index: index + OutputItemBase (+ the monitor row's word number).
@@ -46,6 +48,12 @@ public:
     explicit CMonitorListCtrl(QWidget* parent = nullptr);
     ~CMonitorListCtrl() override;
 
+    // The width of the rows that shows the row labels, the card names and the values of the
+    // widest kind whole (value columns in their proportions), without frame and scroll bar.
+    int NeededWidth() const;
+    int RowHeight() const;
+    // Height of one line of text in the rows (two lines make a row).
+    int LineHeight() const { return m_lineHeight; }
     // Called once: styles, the empty picture, rows, columns and the text box.
     void Prepare(CMonitorThread* thread);
     // Takes a copy of the monitor thread's picture and draws the rows that changed. Call only
@@ -73,6 +81,11 @@ public:
         std::array<std::optional<CMonitorUnit>, ValueColumnCount> cells;
     };
     const RowView& View(int row) const;
+    // The text of a cell as assistive technology and the cell's tool tip give it: what the cell
+    // draws, with bit lamps and lamps as words (on/off).
+    QString CellText(int row, int column) const;
+    // A monitor row in words, as its value cell reads.
+    static QString UnitText(const CMonitorUnit& unit);
 
     // The row whose card shows its monitor rows on a row: the row itself when its card is not
     // empty, else the nearest earlier row whose card spans over it, else the row itself.
@@ -86,6 +99,8 @@ public:
     // but no wider than the digits "00" in the list's font.
     int LampWidth(int areaWidth, int bitCount) const;
 
+    // The bit lamp the keyboard acts on in the current cell.
+    int GetLampCursor() const { return m_lampCursor; }
     // A click on a cell at a point in viewport coordinates (what a mouse click does).
     void ClickCell(int row, int column, const QPoint& position);
     // Hides the text box without writing.
@@ -116,10 +131,19 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // While the loop test is on, Enter or Space on a value cell acts as a click: it opens the text
+    // box of an analog output, or toggles the bit lamp under the lamp cursor, which Left and Right
+    // move within a cell of bit lamps.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SetColumnWidths();
+    int MeasureLineHeight() const;
+    // Width of the widest row of three lamps of any I/O card model.
+    int WidestCardRow() const;
+    // Width of the row label column that shows every slot caption whole.
+    int CaptionWidth() const;
     // Marks the rows of a position (and the rows its card spans) as changed.
     void InvalidateRows(int index, int span);
     void OpenTextBox(int row, int column, const QString& text);
@@ -139,4 +163,6 @@ private:
     int m_clickedMonitorRow = -1;
     QRect m_editCell;
     CParEdit m_editHost;
+    int m_lineHeight = 0;
+    int m_lampCursor = 0;
 };

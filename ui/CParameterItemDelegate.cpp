@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTreeView>
 
 CParameterItemDelegate::CParameterItemDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 
@@ -41,7 +42,14 @@ void CParameterItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
 }
 
 QSize CParameterItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // A wrapping grid asks for the height of a row without saying the width: the texts wrap at
+    // the width of their column.
+    QStyleOptionViewItem sized = option;
+    const auto* tree = qobject_cast<const QTreeView*>(parent());
+    if ((option.features & QStyleOptionViewItem::WrapText) && !option.rect.isValid() && tree != nullptr) {
+        sized.rect = QRect(0, 0, tree->columnWidth(index.column()), 1);
+    }
+    QSize size = QStyledItemDelegate::sizeHint(sized, index);
     const int spacing = index.data(GroupRole).toBool() ? 10 : 8;
     size.setHeight(std::max(size.height(), option.fontMetrics.height() + spacing));
     return size;

@@ -5,6 +5,7 @@
 #include "cardmodel/MenuNode.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
+#include "foundation/CResourceManager.h"
 #include "ui/CMessageBox.h"
 #include "ui/CParameterItemDelegate.h"
 #include "ui/CSpinControl.h"
@@ -78,6 +79,8 @@ void CParameterListCtrl::Prepare() {
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
+    // A name or value longer than its column wraps onto further lines of its row.
+    setWordWrap(true);
     header()->setStretchLastSection(true);
     SetColumnWidths();
     if (m_prepared) {
@@ -181,6 +184,7 @@ void CParameterListCtrl::Refresh(bool rebuild) {
         SetTextIfChanged(item, NameColumn, m_card->GetParameterName(k));
         SetTextIfChanged(item, ValueColumn, m_card->GetValueTextWithUnit(k));
         ApplyRowColours(row);
+        ApplyRowNotes(row);
         ++row;
     }
     // Rows and groups beyond what the card has now.
@@ -220,6 +224,44 @@ void CParameterListCtrl::ApplyRowColours(int row) {
     SetColourIfChanged(item, ValueColumn, Qt::ForegroundRole, text);
     SetColourIfChanged(item, NameColumn, Qt::BackgroundRole, Shade(window, odd ? 0.1 : 0.05));
     SetColourIfChanged(item, ValueColumn, Qt::BackgroundRole, odd ? Shade(window, 0.05) : window);
+}
+
+void CParameterListCtrl::ApplyRowNotes(int row) {
+    QTreeWidgetItem* item = RowItem(row);
+    const int k = DescriptorOfRow(row);
+    if (item == nullptr || !m_card) {
+        return;
+    }
+    QString reason;
+    if (m_card->IsLocked(k)) {
+        // The row that chooses between the switches and software is the one on register word 0.
+        QString switchRow;
+        for (int other = 0; other < m_card->GetDescriptorCount(); ++other) {
+            const ParameterDescriptor& descriptor = m_card->GetDescriptor(other);
+            if (descriptor.IsValueRow() && descriptor.address == 0 && !descriptor.HasFlag(DipGoverned)) {
+                switchRow = m_card->GetParameterName(other);
+                break;
+            }
+        }
+        reason = CResourceManager::FormatMessageText(QStringLiteral("lockedrow"), {switchRow});
+    }
+    const QString name = item->text(NameColumn);
+    const QString value = item->text(ValueColumn);
+    const QString tip = reason.isEmpty() ? name : name + QLatin1Char('\n') + reason;
+    if (item->data(NameColumn, Qt::ToolTipRole).toString() != tip) {
+        item->setData(NameColumn, Qt::ToolTipRole, tip);
+        item->setData(ValueColumn, Qt::ToolTipRole, reason.isEmpty() ? QVariant() : QVariant(reason));
+    }
+    const QString said = CResourceManager::FormatMessageText(QStringLiteral("acc.row"), {name, value});
+    const QString description = reason.isEmpty() ? said : said + QLatin1Char(' ') + reason;
+    if (item->data(NameColumn, Qt::AccessibleDescriptionRole).toString() != description) {
+        item->setData(NameColumn, Qt::AccessibleDescriptionRole, description);
+        item->setData(ValueColumn, Qt::AccessibleDescriptionRole, description);
+    }
+}
+
+void CParameterListCtrl::SetColumnTitles(const QString& name, const QString& value) {
+    setHeaderLabels({name, value});
 }
 
 QColor CParameterListCtrl::Shade(const QColor& colour, double factor) {
@@ -280,10 +322,31 @@ QRect CParameterListCtrl::ValueCell(int row) const {
     return visualRect(indexFromItem(item, ValueColumn));
 }
 
+int CParameterListCtrl::NeededNameWidth() const {
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (const QTreeWidgetItem* item : m_rows) {
+        const QModelIndex index = indexFromItem(item, NameColumn);
+        widest = std::max(widest, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return widest;
+}
+
 void CParameterListCtrl::SetColumnWidths() {
     const int width = viewport()->width();
-    setColumnWidth(NameColumn, static_cast<int>(width * NameColumnFraction));
-    setColumnWidth(ValueColumn, width - columnWidth(NameColumn));
+    // The names get their share, more when the card's longest name needs it, as long as the
+    // values keep theirs; a name still longer shows whole in its tool tip.
+    const int share = static_cast<int>(width * NameColumnFraction);
+    const int valueShare = static_cast<int>(width * (1.0 - MaxNameColumnFraction));
+    const int name = std::max(share, std::min(NeededNameWidth(), width - valueShare));
+    if (name == columnWidth(NameColumn) && width - name == columnWidth(ValueColumn)) {
+        return;
+    }
+    setColumnWidth(NameColumn, name);
+    setColumnWidth(ValueColumn, width - name);
+    // Wrapped rows take the height their texts need at the new widths.
+    doItemsLayout();
 }
 
 bool CParameterListCtrl::HideCellEditors() {

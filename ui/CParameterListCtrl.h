@@ -27,6 +27,8 @@ public:
     static constexpr int NameColumn = 0;
     static constexpr int ValueColumn = 1;
     static constexpr double NameColumnFraction = 0.55;
+    // The most the name column takes when the card's names need more than their share.
+    static constexpr double MaxNameColumnFraction = 0.62;
     static constexpr int SpinWidth = 40;
     static constexpr int ReportBoxId = 101;
 
@@ -36,6 +38,8 @@ public:
     // Called once: styles, columns, the editors, the spin control and the report box.
     void Prepare();
     void SetMonitorMode(bool on) { m_monitorMode = on; }
+    // Titles of the name and value columns; the header is not shown, assistive technology reads them.
+    void SetColumnTitles(const QString& name, const QString& value);
     bool IsMonitorMode() const { return m_monitorMode; }
 
     // Shows the card (shared with its owner, so it stays valid while shown); closes open editors.
@@ -86,6 +90,11 @@ private:
     void ClearRows();
     void SetColumnWidths();
     void ApplyRowColours(int row);
+    // Tool tip and description of a row: the whole name, and for a row the DIP switches set,
+    // which row to change to set it by software.
+    void ApplyRowNotes(int row);
+    // The width the name column needs for the widest name of the card shown.
+    int NeededNameWidth() const;
     void PlaceSpin();
     void OnSpinStep(int delta);
     void OnClicked(const QModelIndex& index, bool doubleClick);

@@ -26,6 +26,10 @@ void CSlotList::Prepare() {
     SetColumnWidths();
 }
 
+void CSlotList::SetColumnTitles(const QString& caption, const QString& card) {
+    setHorizontalHeaderLabels({caption, card});
+}
+
 void CSlotList::Refill(const CCardSlot& model) {
     m_usedSlots = model.GetConfiguredScanMap();
     for (int row = 0; row < SlotOrder::Count; ++row) {

@@ -20,6 +20,8 @@ public:
 
     // Columns and styles; called once.
     void Prepare();
+    // Titles of the two columns; the header is not shown, assistive technology reads them.
+    void SetColumnTitles(const QString& caption, const QString& card);
     // Rewrites captions and card names from the slot model. Rows keep their ticks; rows created
     // here start ticked.
     void Refill(const CCardSlot& model);

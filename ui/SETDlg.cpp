@@ -209,7 +209,8 @@ void SETDlg::BuildWindow() {
     connect(save, &QPushButton::clicked, this, &SETDlg::OnSaveFile);
     connect(preferences, &QPushButton::clicked, this, &SETDlg::OnPreferences);
     connect(m_cardButton, &QPushButton::clicked, this, &SETDlg::OnCardButton);
-    connect(m_allOnOff, &QCheckBox::clicked, this, &SETDlg::OnAllOnOff);
+    // The state, not the click: keyboard, mouse and assistive tools all tick every row.
+    connect(m_allOnOff, &QCheckBox::toggled, this, &SETDlg::OnAllOnOff);
 }
 
 void SETDlg::InitDialog() {
@@ -302,6 +303,7 @@ void SETDlg::ApplyTexts() {
     m_helpMenu->setTitle(help.isEmpty() ? QStringLiteral("&Help") : help);
     m_menuBar->setVisible(!about.isEmpty());
     ApplyViewMenuTexts();
+    ApplyAccessibleTexts();
 }
 
 void SETDlg::BuildViewMenu() {
@@ -336,6 +338,17 @@ void SETDlg::ShowTraceWindow() {
     m_traceWindow->show();
     m_traceWindow->raise();
     m_traceWindow->activateWindow();
+}
+
+void SETDlg::ApplyAccessibleTexts() {
+    CResourceDatabase& texts = GetResourceDatabase();
+    m_slotList->setAccessibleName(texts.GetMessageText(QStringLiteral("acc.slotlist")));
+    m_slotList->SetColumnTitles(texts.GetMessageText(QStringLiteral("cli.colslot")),
+                                texts.GetMessageText(QStringLiteral("cli.colcard")));
+    m_grid->setAccessibleName(texts.GetMessageText(QStringLiteral("acc.grid")));
+    m_grid->SetColumnTitles(texts.GetMessageText(QStringLiteral("cli.colparameter")),
+                            texts.GetMessageText(QStringLiteral("cli.colvalue")));
+    m_cardButton->setAccessibleDescription(texts.GetMessageText(QStringLiteral("acc.cardbutton")));
 }
 
 void SETDlg::ShowFileName() {
@@ -377,12 +390,16 @@ void SETDlg::ShowCurrentSlot() {
     const CardRef card = used ? m_slots.GetCard(slot) : nullptr;
     if (card) {
         m_cardButton->setText(CardButtonText(card->GetCardName().GetLongName()));
+        // Read out as one line, without the drawn layout's indent and line break.
+        m_cardButton->setAccessibleName(card->GetCardName().GetLongName());
         m_cardButton->setEnabled(true);
         m_grid->ShowCard(card);
     } else {
         // A slot that a wide card covers, or one the configuration does not scan: an empty card,
         // held by the grid for as long as it shows it.
         m_cardButton->setText(QString());
+        m_cardButton->setAccessibleName(
+            GetResourceDatabase().GetParameterText(QStringLiteral("null"), QStringLiteral("lname")));
         m_cardButton->setEnabled(false);
         m_grid->ShowCard(CreateCard(false, 0));
     }

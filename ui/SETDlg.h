@@ -178,6 +178,8 @@ private:
     void InitDialog();
     void FillPortBox();
     void ApplyTexts();
+    // Names of the lists and the card button for assistive technology, in the language in force.
+    void ApplyAccessibleTexts();
     void ShowFileName();
     void OnSlotSelectionChanged();
     QString FileDialogCaption(int controlId) const;

@@ -70,7 +70,8 @@ add_dependencies(VXSET language_files)
 # Pictures of the windows, made offscreen against the simulator's demo node (scripts/screenshots).
 # A tool of the source tree, never installed.
 add_executable(vxset-screenshots screenshots/vxset_screenshots.cpp)
-target_link_libraries(vxset-screenshots PRIVATE vxsetui vxsim)
-target_compile_definitions(vxset-screenshots PRIVATE VX_LANGUAGE_DIR="${VX_VXSET_DIR}")
+target_link_libraries(vxset-screenshots PRIVATE vxsetui vxsim vxlauncher)
+target_compile_definitions(vxset-screenshots PRIVATE VX_LANGUAGE_DIR="${VX_VXSET_DIR}"
+                                                     VX_LAUNCHER_LANGUAGE_DIR="${CMAKE_SOURCE_DIR}/resources/TOOLDECK")
 set_target_properties(vxset-screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 add_dependencies(vxset-screenshots language_files)

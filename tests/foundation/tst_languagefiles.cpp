@@ -222,6 +222,79 @@ QSet<QString> SectionEntries(const pugi::xml_node& section) {
     return entries;
 }
 
+// The Japanese glossary beside the language files: preferred terms and the variants to avoid.
+struct GlossaryEntry {
+    QString preferred;
+    QStringList avoid;
+};
+
+QList<GlossaryEntry> ReadGlossary() {
+    QList<GlossaryEntry> entries;
+    QFile file(SourceDir + QStringLiteral("/resources/glossary.ja.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return entries;
+    }
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QStringList columns = line.split(u'\t');
+        if (line.startsWith(u'#') || columns.size() < 2) {
+            continue;
+        }
+        entries.append({columns.at(0), columns.at(1).split(QStringLiteral(" | "), Qt::SkipEmptyParts)});
+    }
+    return entries;
+}
+
+bool IsJapanese(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x3040 && u <= 0x30FF) || (u >= 0x4E00 && u <= 0x9FFF) || u == 0x3005;
+}
+
+// What a Japanese text does against the glossary and the rules of writing; empty when nothing.
+QStringList GlossaryFaults(const QString& text, const QList<GlossaryEntry>& glossary) {
+    QStringList faults;
+    if (std::none_of(text.begin(), text.end(), IsJapanese)) {
+        return faults;
+    }
+    for (const GlossaryEntry& entry : glossary) {
+        for (const QString& variant : entry.avoid) {
+            // A variant counts only where it is not part of the preferred term ("ユーザ" in "ユーザー").
+            for (qsizetype at = text.indexOf(variant); at >= 0; at = text.indexOf(variant, at + 1)) {
+                const qsizetype within = entry.preferred.indexOf(variant);
+                if (within < 0 || text.mid(at - within, entry.preferred.size()) != entry.preferred) {
+                    faults << QStringLiteral("\"%1\" instead of \"%2\"").arg(variant, entry.preferred);
+                    break;
+                }
+            }
+        }
+    }
+    // A mnemonic "(&X)" is half-width by convention; elsewhere half-width brackets, colons and
+    // question marks do not stand beside Japanese text.
+    QString plain = text;
+    plain.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    // So are the patterns of a file type in a file dialog's filter, "(*.set)", which the dialog reads.
+    plain.remove(QRegularExpression(QStringLiteral("\\(\\*[^)]*\\)")));
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        auto japaneseNear = [&plain, i](int step) {
+            for (qsizetype j = i + step; j >= 0 && j < plain.size(); j += step) {
+                if (plain.at(j) != u' ') {
+                    return IsJapanese(plain.at(j)) || plain.at(j) == u'%';
+                }
+            }
+            return false;
+        };
+        if (c == u'?' || c == u':') {
+            faults << QStringLiteral("half-width \"%1\"").arg(c);
+        } else if ((c == u'(' || c == u')') && (japaneseNear(-1) || japaneseNear(1))) {
+            faults << QStringLiteral("half-width \"%1\"").arg(c);
+        } else if (c == u' ' && i > 0 && i + 1 < plain.size() && IsJapanese(plain.at(i - 1)) &&
+                   plain.at(i + 1).unicode() >= 0x3040 && plain.at(i + 1).unicode() <= 0x309F) {
+            faults << QStringLiteral("space before \"%1\"").arg(plain.mid(i + 1, 2));
+        }
+    }
+    return faults;
+}
+
 } // namespace
 
 class TestLanguageFiles : public QObject {
@@ -242,6 +315,10 @@ private slots:
     void cardTexts_data();
     void cardTexts();
     void fragmentsAreMerged();
+    void glossaryRules_data();
+    void glossaryRules();
+    void japaneseFollowsTheGlossary_data();
+    void japaneseFollowsTheGlossary();
 
 private:
     // Loads a delivered language file into the program's shared language database.
@@ -552,6 +629,59 @@ void TestLanguageFiles::fragmentsAreMerged() {
         }
     }
     QVERIFY2(stale.isEmpty(), qPrintable(stale.join(u'\n')));
+}
+
+void TestLanguageFiles::glossaryRules_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("faulty");
+    QTest::newRow("sentence") << Utf8("モニタを閉じますか？") << false;
+    QTest::newRow("half-width question mark") << Utf8("モニタを閉じますか?") << true;
+    QTest::newRow("half-width colon") << Utf8("ファイル名 : なし") << true;
+    QTest::newRow("half-width brackets") << Utf8("y (はい) または n") << true;
+    QTest::newRow("bracketed insert") << Utf8("スロット (%1!s!)") << true;
+    QTest::newRow("mnemonic") << Utf8("アップロード(&U)") << false;
+    QTest::newRow("file filter") << Utf8("設定ファイル (*.set)|*.set") << false;
+    QTest::newRow("formula") << Utf8("ベクトル和 √(P² + Q²)") << false;
+    QTest::newRow("space before a particle") << Utf8("入力レンジ は設定できません。") << true;
+    QTest::newRow("space after a number") << Utf8("ノードから 1 秒以内に応答がありません。") << false;
+    QTest::newRow("variant") << Utf8("カードのディップスイッチ") << true;
+    QTest::newRow("variant inside the preferred term") << Utf8("ユーザーを追加") << false;
+    QTest::newRow("short variant") << Utf8("ユーザを追加") << true;
+    QTest::newRow("English text") << Utf8("Close the monitor anyway?") << false;
+}
+
+void TestLanguageFiles::glossaryRules() {
+    QFETCH(QString, text);
+    QFETCH(bool, faulty);
+    const QList<GlossaryEntry> glossary = ReadGlossary();
+    QVERIFY(!glossary.isEmpty());
+    QCOMPARE(!GlossaryFaults(text, glossary).isEmpty(), faulty);
+}
+
+void TestLanguageFiles::japaneseFollowsTheGlossary_data() {
+    QTest::addColumn<QString>("program");
+    QTest::newRow("VXSET") << "VXSET";
+    QTest::newRow("TOOLDECK") << "TOOLDECK";
+}
+
+// Every Japanese text of a program (the command line's included) uses the glossary's terms and
+// the rules of writing.
+void TestLanguageFiles::japaneseFollowsTheGlossary() {
+    QFETCH(QString, program);
+    const QList<GlossaryEntry> glossary = ReadGlossary();
+    QVERIFY(!glossary.isEmpty());
+    pugi::xml_document file;
+    QVERIFY(file.load_file(
+        QFile::encodeName(ResourceFolder(program) + QStringLiteral("/Japanese.lng")).constData()));
+    QStringList faults;
+    for (const pugi::xpath_node& node : file.select_nodes("//text")) {
+        const QString text = Utf8(node.node().child_value());
+        for (const QString& fault : GlossaryFaults(text, glossary)) {
+            faults << QStringLiteral("%1 \"%2\": %3")
+                          .arg(Utf8(node.node().attribute("name").value()), text, fault);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(TestLanguageFiles)

@@ -535,7 +535,7 @@ void TestTOOLDECKDlg::languageChange() {
     dialog.show();
     auto* start = ControlById<QPushButton>(&dialog, CTOOLDECKDlg::IdStart);
     auto* preferences = ControlById<QPushButton>(&dialog, CTOOLDECKDlg::IdPreferences);
-    QCOMPARE(start->text(), QStringLiteral("Start"));
+    QCOMPARE(start->text(), QStringLiteral("&Start"));
 
     // Picks the language of that name in the preference dialog, or cancels it.
     auto choose = [&](const QString& language, bool ok) {
@@ -554,7 +554,7 @@ void TestTOOLDECKDlg::languageChange() {
     tool.Load();
     QCOMPARE(tool.GetLanguageFile(), QStringLiteral("Japanese.lng"));
     QCOMPARE(dialog.Settings().GetLanguageFile(), QStringLiteral("Japanese.lng"));
-    QCOMPARE(start->text(), QStringLiteral("起動"));
+    QCOMPARE(start->text(), QStringLiteral("起動(&S)"));
     QCOMPARE(ControlById<QLabel>(&dialog, CTOOLDECKDlg::IdDescription)->text(), Text("VXSET_comment"));
     QVERIFY(Text("VXSET_comment").contains(QStringLiteral("設定ツール")));
     QCOMPARE(dialog.AboutAction()->text(), Text("aboutbox"));
@@ -566,7 +566,7 @@ void TestTOOLDECKDlg::languageChange() {
     QVERIFY(choose("English", false));
     tool.Load();
     QCOMPARE(tool.GetLanguageFile(), QStringLiteral("Japanese.lng"));
-    QCOMPARE(start->text(), QStringLiteral("起動"));
+    QCOMPARE(start->text(), QStringLiteral("起動(&S)"));
     QCOMPARE(dialog.CurrentPosition(), 9);
 
     // A language without an about text removes the entry; the next one brings exactly one back.
@@ -576,7 +576,7 @@ void TestTOOLDECKDlg::languageChange() {
     QVERIFY(choose("English", true));
     QCOMPARE(dialog.AboutAction()->text(), QStringLiteral("&About TOOLDECK..."));
     QCOMPARE(dialog.actions().size(), 1);
-    QCOMPARE(start->text(), QStringLiteral("Start"));
+    QCOMPARE(start->text(), QStringLiteral("&Start"));
     QVERIFY(dialog.messages.isEmpty());
 }
 

@@ -1,15 +1,25 @@
 // vxset-screenshots: pictures of the configuration tool's windows for the documentation and for
 // checking the look without a display. Runs the real windows offscreen against the simulator's
-// demo node in this process and saves PNG files of the main window after an upload, the progress
-// window during the upload, the communication trace of the upload (English and Japanese) and the
-// monitor window with the live node (its upper and lower rows).
+// demo node in this process and saves PNG files, in English (-en) and Japanese (-ja), of the main
+// window after an upload, the progress window during the upload, the communication trace of the
+// upload, the monitor window with the live node (its upper and lower rows), the language
+// preference, the about boxes, the bit and slot-set editors and the launcher.
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
+#include "foundation/CAppSettings.h"
 #include "foundation/ProgramIdentity.h"
+#include "launcher/CTOOLDECKDlg.h"
 #include "simulator/NodeSimulator.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CEditDO16.h"
+#include "ui/CEditDO32.h"
+#include "ui/CEditDO4.h"
+#include "ui/CEditDO8.h"
+#include "ui/CEditScanMap.h"
 #include "ui/CMonitorDialog.h"
 #include "ui/CMonitorListCtrl.h"
+#include "ui/CPreferencesDialog.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CSlotList.h"
 #include "ui/CTraceWindow.h"
@@ -63,23 +73,148 @@ void When(std::function<bool()> condition, std::function<void()> action, int lim
     timer->start(20);
 }
 
-// The communication trace window with the frames of the upload, in English and in Japanese
-// (trace-en.png, trace-ja.png); the main window's language is put back afterwards.
-int SaveTracePictures(SETDlg& dialog, const QString& folder) {
-    const QString language = dialog.Settings().GetLanguageFile();
+// The communication trace window with the frames of the upload (trace-en.png, trace-ja.png).
+int SaveTracePicture(SETDlg& dialog, const QString& folder, const QString& suffix) {
     dialog.ShowTraceWindow();
     CTraceWindow* window = dialog.TraceWindow();
     window->resize(1000, 440);
-    int failures = 0;
-    const std::pair<const char*, const char*> languages[] = {{"English.lng", "en"}, {"Japanese.lng", "ja"}};
-    for (const auto& [file, suffix] : languages) {
-        dialog.ChangeLanguage(QString::fromLatin1(file));
-        window->Refresh();
-        QApplication::processEvents();
-        failures += Save(window, folder + QStringLiteral("/trace-%1.png").arg(QLatin1String(suffix))) ? 0 : 1;
-    }
-    dialog.ChangeLanguage(language);
+    window->Refresh();
+    QApplication::processEvents();
+    const int failures =
+        Save(window, folder + QStringLiteral("/trace") + suffix + QStringLiteral(".png")) ? 0 : 1;
     window->close();
+    return failures;
+}
+
+// The progress window during an upload, the main window with the node's cards (and the grid of
+// a card of each family), and the monitor window at its default size with the live node.
+int MainAndMonitorPictures(NodeSimulator& simulator, const QString& folder, const QString& suffix) {
+    int failures = 0;
+    SETDlg dialog;
+
+    // 1. The progress window while the upload runs, then the main window with the node's cards.
+    OnNextModal<CProgressDialog>([&](CProgressDialog* progress) {
+        When([progress] { return progress->Bar()->value() > 2500; },
+             [&, progress] {
+                 failures +=
+                     Save(progress, folder + QStringLiteral("/progress") + suffix + QStringLiteral(".png"))
+                         ? 0
+                         : 1;
+             });
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.OnUpload();
+        simulator.SetAnswerDelay(0);
+        // The analog input in slot 0 with its parameters.
+        dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
+        QTimer::singleShot(200, &dialog, [&] {
+            failures +=
+                Save(&dialog, folder + QStringLiteral("/main") + suffix + QStringLiteral(".png")) ? 0 : 1;
+            failures += SaveTracePicture(dialog, folder, suffix);
+            // The grid with a card of each further family: communication card, discrete output,
+            // temperature controller, power meter.
+            for (const int slot : {63, 9, 16, 24}) {
+                dialog.SlotList()->SelectRow(SlotOrder::IndexOf(slot));
+                failures += Save(&dialog, folder + QStringLiteral("/main-slot%1").arg(slot) + suffix +
+                                              QStringLiteral(".png"))
+                                ? 0
+                                : 1;
+            }
+            dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
+            // 2. The monitor window once it has read the whole node, with the grid of slot 0.
+            OnNextModal<CMonitorDialog>([&](CMonitorDialog* monitor) {
+                When(
+                    [monitor] {
+                        const CardRef last = monitor->List()->Slots().GetCard(24);
+                        return last && last->IsStatusValid();
+                    },
+                    [&, monitor] {
+                        monitor->List()->selectRow(SlotOrder::IndexOf(0));
+                        QTimer::singleShot(400, monitor, [&, monitor] {
+                            failures += Save(monitor, folder + QStringLiteral("/monitor") + suffix +
+                                                          QStringLiteral(".png"))
+                                            ? 0
+                                            : 1;
+                            // The lower rows: the temperature controller's lamps and the power meter.
+                            monitor->List()->scrollToBottom();
+                            QTimer::singleShot(200, monitor, [&, monitor] {
+                                failures += Save(monitor, folder + QStringLiteral("/monitor-lower") + suffix +
+                                                              QStringLiteral(".png"))
+                                                ? 0
+                                                : 1;
+                                monitor->reject();
+                            });
+                        });
+                    });
+            });
+            dialog.OnMonitor();
+            dialog.close();
+        });
+    });
+    dialog.exec();
+    return failures;
+}
+
+// The language preference, the about box and the bit and slot-set editors.
+int SmallWindowPictures(const QString& folder, const QString& suffix) {
+    int failures = 0;
+    auto save = [&](QWidget* window, const char* name) {
+        window->show();
+        failures +=
+            Save(window, folder + u'/' + QLatin1String(name) + suffix + QStringLiteral(".png")) ? 0 : 1;
+    };
+    {
+        CAboutDlg about;
+        save(&about, "about");
+    }
+    {
+        CPreferencesDialog preferences;
+        OnNextModal<CPreferencesDialog>([&](CPreferencesDialog* shown) {
+            save(shown, "preferences");
+            shown->reject();
+        });
+        CAppSettings settings;
+        settings.Load();
+        preferences.ChooseLanguage(settings);
+    }
+    CEditDO4 four(nullptr);
+    CEditDO8 eight(nullptr);
+    CEditDO16 sixteen(nullptr);
+    CEditDO32 thirtyTwo(nullptr);
+    CEditScanMap scanMap(nullptr);
+    const std::pair<CEditBits*, const char*> editors[] = {{&four, "bits4"},
+                                                          {&eight, "bits8"},
+                                                          {&sixteen, "bits16"},
+                                                          {&thirtyTwo, "bits32"},
+                                                          {&scanMap, "slotset"}};
+    for (const auto& [editor, name] : editors) {
+        editor->show();
+        editor->setFocus();
+        QApplication::processEvents();
+        save(editor, name);
+    }
+    return failures;
+}
+
+// The launcher with the configuration tool shown, and its about box.
+int LauncherPictures(const QString& folder, const QString& language, const QString& suffix) {
+    ProgramIdentity launcher = ProgramIdentity::Launcher();
+    launcher.moduleDirectory = QStringLiteral(VX_LAUNCHER_LANGUAGE_DIR);
+    ProgramIdentity::Set(launcher);
+    QSettings(QSettings::UserScope, QStringLiteral("NORVEL"), QStringLiteral("TOOLDECK"))
+        .setValue(QStringLiteral("Settings/DisplayLanguage"), language);
+    int failures = 0;
+    CTOOLDECKDlg dialog;
+    if (!dialog.Initialize()) {
+        return 1;
+    }
+    dialog.OnCommand(CTOOLDECKDlg::StandardToolTable()[7].buttonId);
+    dialog.show();
+    failures += Save(&dialog, folder + QStringLiteral("/launcher") + suffix + QStringLiteral(".png")) ? 0 : 1;
+    CAboutDlg about;
+    about.show();
+    failures +=
+        Save(&about, folder + QStringLiteral("/launcher-about") + suffix + QStringLiteral(".png")) ? 0 : 1;
     return failures;
 }
 
@@ -124,49 +259,16 @@ int main(int argc, char** argv) {
     simulator.Start();
 
     int failures = 0;
-    SETDlg dialog;
-    dialog.resize(dialog.size().expandedTo(QSize(900, 620)));
-
-    // 1. The progress window while the upload runs, then the main window with the node's cards.
-    OnNextModal<CProgressDialog>([&](CProgressDialog* progress) {
-        When([progress] { return progress->Bar()->value() > 2500; },
-             [&, progress] { failures += Save(progress, folder + QStringLiteral("/progress.png")) ? 0 : 1; });
-    });
-    QTimer::singleShot(0, &dialog, [&] {
-        dialog.OnUpload();
-        simulator.SetAnswerDelay(0);
-        // The analog input in slot 0 with its parameters.
-        dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
-        QTimer::singleShot(200, &dialog, [&] {
-            failures += Save(&dialog, folder + QStringLiteral("/main.png")) ? 0 : 1;
-            failures += SaveTracePictures(dialog, folder);
-            // 2. The monitor window once it has read the whole node, with the grid of slot 0.
-            OnNextModal<CMonitorDialog>([&](CMonitorDialog* monitor) {
-                monitor->resize(1100, 760);
-                When(
-                    [monitor] {
-                        const CardRef last = monitor->List()->Slots().GetCard(24);
-                        return last && last->IsStatusValid();
-                    },
-                    [&, monitor] {
-                        monitor->List()->selectRow(SlotOrder::IndexOf(0));
-                        QTimer::singleShot(400, monitor, [&, monitor] {
-                            failures += Save(monitor, folder + QStringLiteral("/monitor.png")) ? 0 : 1;
-                            // The lower rows: the temperature controller's lamps and the power meter.
-                            monitor->List()->scrollToBottom();
-                            QTimer::singleShot(200, monitor, [&, monitor] {
-                                failures +=
-                                    Save(monitor, folder + QStringLiteral("/monitor-lower.png")) ? 0 : 1;
-                                monitor->reject();
-                            });
-                        });
-                    });
-            });
-            dialog.OnMonitor();
-            dialog.close();
-        });
-    });
-    dialog.exec();
+    for (const auto& [file, suffix] : {std::pair{"English.lng", "-en"}, std::pair{"Japanese.lng", "-ja"}}) {
+        QSettings(QSettings::UserScope, QStringLiteral("NORVEL"), QStringLiteral("TOOLDECK"))
+            .setValue(QStringLiteral("Settings/DisplayLanguage"), QString::fromLatin1(file));
+        QSettings(QSettings::UserScope, QStringLiteral("NORVEL"), QStringLiteral("VXSET")).remove(QString());
+        simulator.SetAnswerDelay(8);
+        failures += MainAndMonitorPictures(simulator, folder, QString::fromLatin1(suffix));
+        failures += SmallWindowPictures(folder, QString::fromLatin1(suffix));
+        failures += LauncherPictures(folder, QString::fromLatin1(file), QString::fromLatin1(suffix));
+        ProgramIdentity::Set(identity);
+    }
     simulator.Stop();
     return failures == 0 ? 0 : 1;
 }

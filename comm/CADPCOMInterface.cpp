@@ -158,7 +158,7 @@ void CADPCOMInterface::SettleLine() {
     // that keeps chattering is left after one more answer time-out.
     int count = 1;
     QByteArray discarded;
-    while (clock.elapsed() < static_cast<qint64>(LateAnswerWaitMs + AnswerTimeoutMs)) {
+    while (clock.elapsed() < static_cast<qint64>(LateAnswerWaitMs + Adp::AnswerTimeoutMs)) {
         serial.SetReadTimeout(wait);
         const int got = serial.Read(sink, count);
         if (got > 0) {

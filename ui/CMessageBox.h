@@ -15,6 +15,9 @@ public:
     enum class Icon { Question, Warning };
     using Handler = std::function<void(Kind kind, const QString& text)>;
     using QuestionHandler = std::function<bool(Icon icon, const QString& text, bool defaultYes)>;
+    // The answer to the question whether to save a changed configuration.
+    enum class SaveChoice { Save, Discard, Cancel };
+    using SaveQuestionHandler = std::function<SaveChoice(const QString& text)>;
 
     // Shows the text; an empty text (a cancelled operation) shows nothing.
     static void Show(QWidget* parent, Kind kind, const QString& text);
@@ -23,10 +26,16 @@ public:
     // Asks a yes/no question; true for Yes. defaultYes tells which button is preselected.
     static bool AskYesNo(QWidget* parent, Icon icon, const QString& text, bool defaultYes);
 
+    // Asks Save, Discard or Cancel; Escape and closing the box cancel.
+    static SaveChoice AskSaveChanges(QWidget* parent, const QString& text);
+
     // Installs a handler that receives every message instead of a box; an empty handler restores
     // the real boxes.
     static void SetHandler(Handler handler);
     // Installs a handler that answers every question instead of a box; an empty handler restores
     // the real boxes.
     static void SetQuestionHandler(QuestionHandler handler);
+    // Installs a handler that answers the save question instead of a box; an empty handler
+    // restores the real box.
+    static void SetSaveQuestionHandler(SaveQuestionHandler handler);
 };

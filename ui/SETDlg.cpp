@@ -1,6 +1,7 @@
 #include "ui/SETDlg.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CConfigurationDiff.h"
 #include "comm/CADPCOMInterface.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
@@ -155,6 +156,7 @@ void SETDlg::BuildWindow() {
 
     // About entry of the window (the help menu); present only when the language names it.
     m_menuBar = new QMenuBar(this);
+    BuildFileMenu();
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
     m_aboutAction = m_helpMenu->addAction(QString());
     m_aboutAction->setData(AboutCommand);
@@ -171,6 +173,7 @@ void SETDlg::BuildWindow() {
     m_portBox->setMinimumContentsLength(12);
     portLabel->setBuddy(m_portBox);
     QPushButton* upload = MakeButton(m_communicationGroup, UploadId, QStringLiteral("Upload"));
+    QPushButton* compare = MakeButton(m_communicationGroup, CompareId, QStringLiteral("Compare"));
     QPushButton* download = MakeButton(m_communicationGroup, DownloadId, QStringLiteral("Download"));
     QPushButton* monitor = MakeButton(m_communicationGroup, MonitorId, QStringLiteral("Monitor"));
     auto* communicationRow = new QHBoxLayout(m_communicationGroup);
@@ -178,6 +181,7 @@ void SETDlg::BuildWindow() {
     communicationRow->addWidget(m_portBox, 1);
     communicationRow->addSpacing(12);
     communicationRow->addWidget(upload);
+    communicationRow->addWidget(compare);
     communicationRow->addWidget(download);
     communicationRow->addWidget(monitor);
 
@@ -216,6 +220,13 @@ void SETDlg::BuildWindow() {
     work->addWidget(m_cardButton, 0, 1);
     work->addWidget(m_slotList, 1, 0);
     work->addWidget(m_grid, 1, 1);
+    // What the last compare with the node found; shown only after one.
+    m_compareSummary = new QLabel(this);
+    m_compareSummary->setProperty(CResourceDatabase::ControlIdProperty, CompareSummaryId);
+    m_compareSummary->setWordWrap(true);
+    m_compareSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_compareSummary->hide();
+    work->addWidget(m_compareSummary, 2, 1);
     // The slot list keeps the width its captions need; the grid takes what is left.
     work->setColumnStretch(0, 0);
     work->setColumnStretch(1, 1);
@@ -229,7 +240,8 @@ void SETDlg::BuildWindow() {
 
     // Keyboard order: port, transfers, files, slots, card, parameters.
     setTabOrder(m_portBox, upload);
-    setTabOrder(upload, download);
+    setTabOrder(upload, compare);
+    setTabOrder(compare, download);
     setTabOrder(download, monitor);
     setTabOrder(monitor, open);
     setTabOrder(open, save);
@@ -239,6 +251,7 @@ void SETDlg::BuildWindow() {
     setTabOrder(m_cardButton, m_grid);
 
     connect(upload, &QPushButton::clicked, this, &SETDlg::OnUpload);
+    connect(compare, &QPushButton::clicked, this, &SETDlg::OnCompare);
     connect(download, &QPushButton::clicked, this, &SETDlg::OnDownload);
     connect(monitor, &QPushButton::clicked, this, &SETDlg::OnMonitor);
     connect(open, &QPushButton::clicked, this, &SETDlg::OnOpenFile);
@@ -336,7 +349,9 @@ void SETDlg::ApplyTexts() {
     m_aboutAction->setText(about);
     m_aboutAction->setVisible(!about.isEmpty());
     m_helpMenu->setTitle(help.isEmpty() ? QStringLiteral("&Help") : help);
-    m_menuBar->setVisible(!about.isEmpty());
+    // The help menu holds only the about entry; the File menu is always there.
+    m_helpMenu->menuAction()->setVisible(!about.isEmpty());
+    ApplyFileTexts();
 }
 
 void SETDlg::ShowFileName() {
@@ -387,6 +402,7 @@ void SETDlg::ShowCurrentSlot() {
         m_cardButton->setEnabled(false);
         m_grid->ShowCard(CreateCard(false, 0));
     }
+    ShowComparisonInGrid();
 }
 
 void SETDlg::OnSlotSelectionChanged() {
@@ -404,6 +420,8 @@ void SETDlg::Update(CObservable* subject) {
     }
     m_slotList->Refill(m_slots);
     m_slotList->viewport()->update();
+    SetModified(true);
+    UpdateComparison();
 }
 
 CardRef SETDlg::CreateCard(bool communication, int typeCode) {
@@ -473,6 +491,8 @@ bool SETDlg::PlaceCard(int command) {
             m_slots.SetCard(m_currentIndex + i, CreateCard(false, 0));
         }
     }
+    SetModified(true);
+    UpdateComparison();
     RefreshSlots();
     return true;
 }
@@ -540,7 +560,11 @@ bool SETDlg::OpenFile(const QString& path) {
         return false;
     }
     m_fileName = QFileInfo(path).fileName();
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    AddRecentFile(path);
+    SetModified(false);
     ShowFileName();
+    ClearComparison();
     RefreshSlots();
     return true;
 }
@@ -553,11 +577,17 @@ bool SETDlg::SaveFile(const QString& path) {
         return false;
     }
     m_fileName = QFileInfo(path).fileName();
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    AddRecentFile(path);
+    SetModified(false);
     ShowFileName();
     return true;
 }
 
 void SETDlg::OnOpenFile() {
+    if (!MaySetAside()) {
+        return;
+    }
     const QString path = ChooseOpenFile();
     if (!path.isEmpty()) {
         OpenFile(path);
@@ -591,6 +621,10 @@ PortSettings SETDlg::StorePortChoice() const {
 }
 
 void SETDlg::OnUpload() {
+    // The upload replaces the ticked slots: changed work is saved or given up first.
+    if (!MaySetAside()) {
+        return;
+    }
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());
@@ -601,6 +635,9 @@ void SETDlg::OnUpload() {
         // Only a complete upload changes the configuration, and only in the ticked slots.
         if (!worker.GetFailure() && !worker.IsCancelled()) {
             m_slots.CopySelected(worker.Slots(), mask);
+            // Read from the node, not from a file: a change until it is saved.
+            SetModified(true);
+            ClearComparison();
             RefreshSlots();
         }
         CProgressDialog::ReportFailure(this, worker);

@@ -1,6 +1,6 @@
 # The windows of the configuration tool (library vxsetui) and its program VXSET.
 add_library(vxsetui STATIC)
-target_link_libraries(vxsetui PUBLIC vxui vxcore Qt6::Widgets)
+target_link_libraries(vxsetui PUBLIC vxui vxcore vxreport Qt6::Widgets Qt6::PrintSupport)
 target_sources(vxsetui PRIVATE
   CCardButton.cpp
   CCardButton.h
@@ -46,6 +46,8 @@ target_sources(vxsetui PRIVATE
   CVXSETApp.cpp
   CVXSETApp.h
   SETDlg.cpp
+  SETDlgCompare.cpp
+  SETDlgFile.cpp
   SETDlg.h
 )
 

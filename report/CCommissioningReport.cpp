@@ -23,11 +23,12 @@ QString Description(const CCardInterface& card) {
 }
 
 QString Cell(const QString& text, const QString& attributes = QString()) {
-    return QStringLiteral("<td%1>%2</td>").arg(attributes, Escape(text));
+    // Latin and Japanese faces differ in height; centred, the texts of a row share one line.
+    return QStringLiteral("<td valign=\"middle\"%1>%2</td>").arg(attributes, Escape(text));
 }
 
 QString HeadCell(const QString& text) {
-    return QStringLiteral("<th align=\"left\">%1</th>").arg(Escape(text));
+    return QStringLiteral("<th align=\"left\" valign=\"middle\">%1</th>").arg(Escape(text));
 }
 
 // Style sheet understood both by browsers and by the page layout of PDF and print.

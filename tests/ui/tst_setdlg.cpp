@@ -602,7 +602,8 @@ void TestSETDlg::aboutEntry() {
     UiTestEnvironment::SetLanguageSetting(language);
     TestDialog dialog;
     Show(dialog);
-    QCOMPARE(dialog.MenuBar()->isVisible(), present);
+    // The File menu is always there; the help menu holds only the about entry.
+    QVERIFY(dialog.MenuBar()->isVisible());
     QCOMPARE(dialog.AboutAction()->isVisible(), present);
     if (present) {
         QCOMPARE(dialog.AboutAction()->text(), QStringLiteral("&About VXSET..."));

@@ -58,7 +58,7 @@ public:
         questions.clear();
         answers.clear();
         saveQuestions.clear();
-        saveAnswer = CMessageBox::SaveChoice::Cancel;
+        saveAnswer = CMessageBox::SaveChoice::Discard;
         CMessageBox::SetSaveQuestionHandler([this](const QString& text) {
             saveQuestions.append(text);
             return saveAnswer;
@@ -107,9 +107,10 @@ public:
     QList<Message> messages;
     QList<Question> questions;
     std::deque<bool> answers;
-    // Questions whether to save a changed configuration, and the answer the next one gets.
+    // Questions whether to save a changed configuration, and the answer each gets (Discard unless a
+    // test says otherwise, so that changed work never holds up a test about something else).
     QStringList saveQuestions;
-    CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Cancel;
+    CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Discard;
 
 private:
     QTemporaryDir m_dir;

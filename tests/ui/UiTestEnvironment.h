@@ -72,9 +72,10 @@ public:
     }
 
     QList<Message> messages;
-    // Questions whether to save a changed configuration, and the answer each gets.
+    // Questions whether to save a changed configuration, and the answer each gets (Discard unless a
+    // test says otherwise, so that changed work never holds up a test about something else).
     QStringList saveQuestions;
-    CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Cancel;
+    CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Discard;
 
 private:
     QTemporaryDir m_dir;

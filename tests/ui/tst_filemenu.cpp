@@ -183,6 +183,7 @@ void TestFileMenu::droppedFileIsOpened() {
     QVERIFY(enter.isAccepted());
     // A changed configuration is asked about first; Cancel keeps it.
     dialog.SetModified(true);
+    m_env->saveAnswer = CMessageBox::SaveChoice::Cancel;
     QDropEvent cancelled(QPointF(10, 10), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &cancelled);
     QTRY_COMPARE(m_env->saveQuestions.size(), 1);

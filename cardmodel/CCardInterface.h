@@ -121,6 +121,9 @@ public:
     // Unit text of a unit code of the common table (codes 8 and 9 show the row's value in hex).
     QString CommonUnitText(int unitCode, int index) const;
 
+    // Reads the firmware version of the card in the slot into the version text ("Ver.1.02").
+    void ReadFirmwareVersion(int slot, CADPCOMInterface& link);
+
     // Closing write of a download: leaves setting mode.
     void LeaveSettingMode(int slot, CADPCOMInterface& link);
 

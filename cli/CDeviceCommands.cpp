@@ -285,7 +285,7 @@ CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("comparing")));
     const bool done = job.Run([&] {
         link.Connect();
-        node.UploadNode(link, counter, mask);
+        CConfigurationDiff::ReadNode(node, link, counter, mask);
         counter.Complete();
         link.Disconnect();
     });

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -51,12 +52,31 @@ bool CReportDocument::FormatOf(const QString& name, Format& format) {
 }
 
 int CReportDocument::Paint(QPagedPaintDevice& device) const {
+    const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
+    return Render(device, printable.size(), QPointF(0, 0), [&device] { device.newPage(); }, 0);
+}
+
+QImage CReportDocument::PageImage(int page, int dotsPerInch) const {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, PageMargins, QPageLayout::Millimeter);
+    QImage image(layout.fullRectPixels(dotsPerInch).size(), QImage::Format_RGB32);
+    const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    image.fill(Qt::white);
+    const QRect printable = layout.paintRectPixels(dotsPerInch);
+    if (Render(image, printable.size(), printable.topLeft(), [] {}, page) < page) {
+        return {};
+    }
+    return image;
+}
+
+int CReportDocument::Render(QPaintDevice& device, const QSizeF& page, const QPointF& origin,
+                            const std::function<void()>& newPage, int onlyPage) const {
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&device);
     document.setDefaultFont(ReportFont());
     document.setHtml(m_report.ToHtml());
 
-    const QRectF page = device.pageLayout().paintRectPixels(device.logicalDpiX());
     QFont bandFont = ReportFont();
     bandFont.setPointSizeF(7.5);
     const QFontMetricsF metrics(bandFont, &device);
@@ -70,12 +90,18 @@ int CReportDocument::Paint(QPagedPaintDevice& device) const {
     if (!painter.begin(&device)) {
         return 0;
     }
+    painter.translate(origin);
     const QColor bandColour(0x50, 0x58, 0x62);
     const qreal rule = std::max<qreal>(1.0, device.logicalDpiX() / 200.0);
+    bool first = true;
     for (int index = 0; index < pages; ++index) {
-        if (index > 0) {
-            device.newPage();
+        if (onlyPage > 0 && index + 1 != onlyPage) {
+            continue;
         }
+        if (!first) {
+            newPage();
+        }
+        first = false;
         painter.setFont(bandFont);
         painter.setPen(QPen(bandColour, rule));
         const QRectF head(0, 0, page.width(), metrics.height());

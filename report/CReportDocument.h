@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
+#include <functional>
 
 class CCommissioningReport;
 class QPagedPaintDevice;
+class QPaintDevice;
 
 // Puts a commissioning report on paper or into a file: laid out on A4 pages with the title and the
 // file name in the page header and the date and page numbers in the footer (for a PDF file or a
@@ -18,6 +23,9 @@ public:
     // Lays the report out on the pages of the device (a PDF writer or a printer) and paints every
     // page; returns the number of pages, 0 when the device cannot be painted on.
     int Paint(QPagedPaintDevice& device) const;
+    // One A4 page of the report as a picture at the resolution (dots per inch), as it prints; a
+    // null image when the report has no such page (page counts from 1).
+    QImage PageImage(int page, int dotsPerInch) const;
     // Writes the report in the format, replacing the file only when it was written completely.
     // Raises a file failure with the language's message when the file cannot be written.
     void Write(const QString& path, Format format) const;
@@ -30,6 +38,11 @@ public:
 
 private:
     QByteArray Encoded(Format format) const;
+    // Lays the report out for pages of the given printable size on the device and paints the
+    // pages (only one of them when onlyPage >= 1) with their printable area at origin; newPage
+    // moves to the next sheet. Returns the number of pages, 0 when painting fails.
+    int Render(QPaintDevice& device, const QSizeF& page, const QPointF& origin, const std::function<void()>& newPage,
+               int onlyPage) const;
 
     const CCommissioningReport& m_report;
 };

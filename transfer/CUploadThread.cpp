@@ -1,7 +1,7 @@
 #include "transfer/CUploadThread.h"
 
-CUploadThread::CUploadThread(CADPCOMInterface& link, TransferMask mask, const QString& captionKey)
-    : CTransferThread(link, mask, captionKey) {}
+CUploadThread::CUploadThread(CADPCOMInterface& link, TransferMask mask)
+    : CTransferThread(link, mask, QStringLiteral("uploading")) {}
 
 void CUploadThread::RunSequence(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask) {
     Slots().UploadNode(link, counter, mask);

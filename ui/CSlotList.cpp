@@ -54,10 +54,13 @@ void CSlotList::Refill(const CCardSlot& model) {
                 name = card->GetCardName().GetShortName();
             }
         }
+        QString explanation;
         if (IsMarked(row)) {
             name = name.isEmpty() ? Mark(row) : name + QStringLiteral("  ") + Mark(row);
+            explanation = m_explanations[row];
         }
         item(row, CardColumn)->setText(name);
+        item(row, CardColumn)->setToolTip(explanation);
         ApplyRowColours(row);
     }
     while (rowCount() > SlotOrder::Count) {

@@ -35,9 +35,16 @@ public:
     std::uint32_t GetUsedSlotMask() const { return m_usedSlots; }
     // True when the row is drawn greyed (an I/O slot outside the used-slot mask).
     bool IsGreyed(int row) const;
-    // Marks of a compare with the node; a note is shown after the card name at the next refill.
-    void SetMark(int row, const QString& note) { m_marks[row] = note; }
-    void ClearMarks() { m_marks.clear(); }
+    // Marks of a compare with the node; a short note is shown after the card name at the next
+    // refill, the full explanation as its tool tip.
+    void SetMark(int row, const QString& note, const QString& explanation) {
+        m_marks[row] = note;
+        m_explanations[row] = explanation;
+    }
+    void ClearMarks() {
+        m_marks.clear();
+        m_explanations.clear();
+    }
     bool IsMarked(int row) const { return m_marks.count(row) != 0; }
     QString Mark(int row) const;
     // Background of the rows and grid rows where the node differs.
@@ -60,4 +67,5 @@ private:
 
     std::uint32_t m_usedSlots = 0xFFFFFFFFu;
     std::map<int, QString> m_marks;
+    std::map<int, QString> m_explanations;
 };

@@ -8,7 +8,7 @@
 #include "cardmodel/CParameterRows.h"
 #include "comm/CADPCOMInterface.h"
 #include "foundation/CPrivateException.h"
-#include "transfer/CUploadThread.h"
+#include "transfer/CCompareThread.h"
 #include "ui/CMessageBox.h"
 #include "ui/CParameterListCtrl.h"
 #include "ui/CProgressDialog.h"
@@ -23,7 +23,7 @@ void SETDlg::OnCompare() {
         link.SetSettings(StorePortChoice());
         const TransferMask mask = m_slotList->GetTransferMask();
         link.GetSettings().SetTransferMask(mask);
-        CUploadThread worker(link, mask, QStringLiteral("comparing"));
+        CCompareThread worker(link, mask);
         RunTransfer(worker);
         if (!worker.GetFailure() && !worker.IsCancelled()) {
             m_comparedNode = std::make_unique<CCardSlot>(worker.Slots());
@@ -61,16 +61,17 @@ void SETDlg::UpdateComparison() {
             const CardRef node = m_comparedNode->GetCardAt(position);
             const QString name = node && node->GetTypeCode() != 0 ? CParameterRows::CardShortName(node.get())
                                                                   : FormatMessageText(QStringLiteral("compare.empty"));
-            m_slotList->SetMark(position, FormatMessageText(QStringLiteral("compare.slotcard"), {name}));
+            m_slotList->SetMark(position, FormatMessageText(QStringLiteral("compare.slotcard"), {name}),
+                                FormatMessageText(QStringLiteral("compare.slotcardtip"), {name}));
             continue;
         }
-        int count = 0;
+        long long count = 0;
         for (const CConfigurationDiff::Difference& difference : m_comparison->Differences()) {
             count += difference.position == position ? 1 : 0;
         }
         if (count > 0) {
-            m_slotList->SetMark(position,
-                                FormatMessageText(QStringLiteral("compare.slotparams"), {static_cast<long long>(count)}));
+            m_slotList->SetMark(position, FormatMessageText(QStringLiteral("compare.slotparams"), {count}),
+                                FormatMessageText(QStringLiteral("compare.slotparamstip"), {count}));
         }
     }
     m_slotList->Refill(m_slots);

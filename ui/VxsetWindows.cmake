@@ -68,7 +68,7 @@ add_dependencies(VXSET language_files)
 # Pictures of the windows, made offscreen against the simulator's demo node (scripts/screenshots).
 # A tool of the source tree, never installed.
 add_executable(vxset-screenshots screenshots/vxset_screenshots.cpp)
-target_link_libraries(vxset-screenshots PRIVATE vxsetui vxsim)
+target_link_libraries(vxset-screenshots PRIVATE vxsetui vxreport vxsim)
 target_compile_definitions(vxset-screenshots PRIVATE VX_LANGUAGE_DIR="${VX_VXSET_DIR}")
 set_target_properties(vxset-screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")
 add_dependencies(vxset-screenshots language_files)

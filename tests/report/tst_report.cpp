@@ -82,6 +82,7 @@ private slots:
     void csvQuoting();
     void pdfText_data();
     void pdfText();
+    void pageImage();
     void formatOfAName_data();
     void formatOfAName();
     void unwritablePathIsAFileFailure();
@@ -239,6 +240,24 @@ void TestReport::pdfText() {
         }
         QVERIFY2(embedded, qPrintable(fonts.join(u'\n')));
     }
+}
+
+void TestReport::pageImage() {
+    CCardSlot node;
+    node.Load(QStringLiteral(VX_TEST_DATA_DIR "/config/node-every-family.set"));
+    const CCommissioningReport report(node, QStringLiteral("node-every-family.set"), Made);
+    const CReportDocument document(report);
+    const QImage first = document.PageImage(1, 50);
+    // A4 (210 x 297 mm) at 50 dots per inch, with ink on it.
+    QCOMPARE(first.size(), QSize(413, 585));
+    int ink = 0;
+    for (int y = 0; y < first.height(); y += 4) {
+        for (int x = 0; x < first.width(); x += 4) {
+            ink += first.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    QVERIFY(ink > 500);
+    QVERIFY(document.PageImage(99, 50).isNull());
 }
 
 void TestReport::formatOfAName_data() {

@@ -82,6 +82,9 @@ void TestCompareGuard::compareMarksWhereTheNodeDiffers() {
     QVERIFY(diff->Find(SlotOrder::IndexOf(24), bias) != nullptr);
     QCOMPARE(dialog.Slots().Cards(), before);
     QVERIFY(!dialog.IsModified());
+    // The firmware versions the node reported are known now (the report names them).
+    QVERIFY(dialog.Slots().GetCard(24)->GetVersionText().startsWith(QLatin1String("Ver.")));
+    QCOMPARE(dialog.Slots().GetCard(63)->GetVersionText(), dialog.ComparedNode()->GetCard(63)->GetVersionText());
     for (int row = 0; row < SlotOrder::Count; ++row) {
         const bool marked = row == SlotOrder::IndexOf(3) || row == SlotOrder::IndexOf(24);
         QVERIFY2(dialog.SlotList()->IsMarked(row) == marked, qPrintable(QString::number(row)));

@@ -1,11 +1,15 @@
 // vxset-screenshots: pictures of the configuration tool's windows for the documentation and for
 // checking the look without a display. Runs the real windows offscreen against the simulator's
 // demo node in this process and saves PNG files of the main window after an upload, the progress
-// window during the upload and the monitor window with the live node (its upper and lower rows).
+// window during the upload and the monitor window with the live node (its upper and lower rows),
+// and in English and Japanese the compare view and the first page of the commissioning report.
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
 #include "foundation/ProgramIdentity.h"
+#include "report/CCommissioningReport.h"
+#include "report/CReportDocument.h"
+#include "ui/CMessageBox.h"
 #include "simulator/NodeSimulator.h"
 #include "ui/CMonitorDialog.h"
 #include "ui/CMonitorListCtrl.h"
@@ -15,6 +19,7 @@
 #include "ui/SETDlg.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -61,6 +66,41 @@ void When(std::function<bool()> condition, std::function<void()> action, int lim
     timer->start(20);
 }
 
+// The compare view and the first report page in each language: the configuration read from the
+// node (held still, so that only the changes below differ) with one parameter changed in slot 0 and
+// another card chosen for slot 3, compared with the node again.
+int CompareAndReport(SETDlg& dialog, NodeSimulator& simulator, const QString& folder) {
+    int failures = 0;
+    simulator.WithNode([](SimNode& node) {
+        node.SetLiveMotion(false);
+        return 0;
+    });
+    dialog.OnUpload();
+    const CardRef card = dialog.Slots().GetCard(0);
+    for (int index = 0; card && index < card->GetDescriptorCount(); ++index) {
+        if (card->GetDescriptor(index).IsValueRow() && !card->IsLocked(index) &&
+            card->GetDescriptor(index).type == ParameterType::Number16) {
+            card->StepValue(index, 5);
+            break;
+        }
+    }
+    dialog.SlotList()->SelectRow(SlotOrder::IndexOf(3));
+    dialog.PlaceCard(SETDlg::CardCommandBase + 2);
+    for (const auto& [language, suffix] : {std::pair{"English.lng", "en"}, std::pair{"Japanese.lng", "ja"}}) {
+        dialog.ChangeLanguage(QString::fromLatin1(language));
+        dialog.OnCompare();
+        dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
+        QApplication::processEvents();
+        failures += Save(&dialog, folder + QStringLiteral("/compare-%1.png").arg(QLatin1String(suffix))) ? 0 : 1;
+        const CCommissioningReport report(dialog.Slots(), QStringLiteral("demo-node.set"), QDateTime::currentDateTime());
+        const QString path = folder + QStringLiteral("/report-%1.png").arg(QLatin1String(suffix));
+        const bool saved = CReportDocument(report).PageImage(1, 110).save(path);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+        failures += saved ? 0 : 1;
+    }
+    return failures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -101,6 +141,8 @@ int main(int argc, char** argv) {
     }
     simulator.Start();
 
+    // The configuration read from the node is not kept.
+    CMessageBox::SetSaveQuestionHandler([](const QString&) { return CMessageBox::SaveChoice::Discard; });
     int failures = 0;
     SETDlg dialog;
     dialog.resize(dialog.size().expandedTo(QSize(900, 620)));
@@ -140,6 +182,8 @@ int main(int argc, char** argv) {
                     });
             });
             dialog.OnMonitor();
+            // 3. Compare with the node and the report, in both languages.
+            failures += CompareAndReport(dialog, simulator, folder);
             dialog.close();
         });
     });

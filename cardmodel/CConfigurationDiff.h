@@ -52,11 +52,13 @@ public:
     // The node side of a compare with the node: reads the selected positions of the node into the
     // node configuration as an upload does, and the firmware version of every card read. Failures
     // are those of an upload ("uploaderr").
-    static void ReadNode(CCardSlot& node, CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
+    static void ReadNode(CCardSlot& node, CADPCOMInterface& link, CProgressCounter& counter,
+                         TransferMask mask);
     // Compare with the node: the configuration as a download would write it (slots outside its scan
     // map empty) against the cards read from the node, in the positions of the mask. The
     // configuration is the first side, the node the second.
-    static CConfigurationDiff WithNode(const CCardSlot& configuration, const CCardSlot& node, TransferMask mask);
+    static CConfigurationDiff WithNode(const CCardSlot& configuration, const CCardSlot& node,
+                                       TransferMask mask);
 
     const std::vector<Difference>& Differences() const { return m_differences; }
     bool IsEmpty() const { return m_differences.empty(); }

@@ -2,9 +2,9 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
+#include "cardmodel/CConfigurationDiff.h"
 #include "cardmodel/CParameterRows.h"
 #include "cli/CCommandLine.h"
-#include "cardmodel/CConfigurationDiff.h"
 #include "cli/CConfigurationView.h"
 #include "cli/CConsole.h"
 #include "cli/CDeviceCommands.h"
@@ -457,13 +457,15 @@ CliExitCode CCliApplication::Report(const CCommandLine& line) {
     if (output.isEmpty()) {
         return UsageError(QStringLiteral("cli.missingoption"), {QStringLiteral("-o")});
     }
-    const QString formatName = line.Has(QStringLiteral("format")) ? line.Value(QStringLiteral("format")) : output;
+    const QString formatName =
+        line.Has(QStringLiteral("format")) ? line.Value(QStringLiteral("format")) : output;
     CReportDocument::Format format = CReportDocument::Format::Pdf;
     if (!CReportDocument::FormatOf(formatName, format)) {
         return UsageError(QStringLiteral("report.badformat"), {formatName});
     }
     // Pages are laid out with fonts, which only a program with the graphical part of Qt has.
-    if (format == CReportDocument::Format::Pdf && qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (format == CReportDocument::Format::Pdf &&
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
         return Fail(CliExitCode::Failure, FormatMessageText(QStringLiteral("report.layouterr")));
     }
     CCardSlot node;

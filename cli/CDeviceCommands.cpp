@@ -1,9 +1,9 @@
 #include "cli/CDeviceCommands.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CConfigurationDiff.h"
 #include "cli/CCliApplication.h"
 #include "cli/CCommandLine.h"
-#include "cardmodel/CConfigurationDiff.h"
 #include "cli/CConfigurationView.h"
 #include "cli/CConsole.h"
 #include "cli/CLinkJob.h"

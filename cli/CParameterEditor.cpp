@@ -1,8 +1,8 @@
 #include "cli/CParameterEditor.h"
 
 #include "cardmodel/CCardInterface.h"
-#include "cardmodel/MenuNode.h"
 #include "cardmodel/CParameterRows.h"
+#include "cardmodel/MenuNode.h"
 #include "foundation/CPrivateException.h"
 
 namespace {

@@ -32,21 +32,20 @@ QString HeadCell(const QString& text) {
 }
 
 // Style sheet understood both by browsers and by the page layout of PDF and print.
-constexpr const char* StyleSheet =
-    "body { font-size: 9pt; }"
-    "h1 { font-size: 16pt; margin-bottom: 4pt; }"
-    "h2 { font-size: 12pt; margin-top: 14pt; margin-bottom: 4pt; }"
-    "h3 { font-size: 10pt; margin-top: 10pt; margin-bottom: 2pt; }"
-    "table { border-collapse: collapse; margin-bottom: 4pt; }"
-    "th { background-color: #e4e8ee; font-weight: bold; }"
-    "td.group { background-color: #f2f4f7; font-weight: bold; }"
-    "td.dip { color: #8a4b00; font-weight: bold; }"
-    "td.label { font-weight: bold; }"
-    "p.note { color: #404040; font-size: 8pt; }"
-    "pre { font-size: 8pt; }";
+constexpr const char* StyleSheet = "body { font-size: 9pt; }"
+                                   "h1 { font-size: 16pt; margin-bottom: 4pt; }"
+                                   "h2 { font-size: 12pt; margin-top: 14pt; margin-bottom: 4pt; }"
+                                   "h3 { font-size: 10pt; margin-top: 10pt; margin-bottom: 2pt; }"
+                                   "table { border-collapse: collapse; margin-bottom: 4pt; }"
+                                   "th { background-color: #e4e8ee; font-weight: bold; }"
+                                   "td.group { background-color: #f2f4f7; font-weight: bold; }"
+                                   "td.dip { color: #8a4b00; font-weight: bold; }"
+                                   "td.label { font-weight: bold; }"
+                                   "p.note { color: #404040; font-size: 8pt; }"
+                                   "pre { font-size: 8pt; }";
 
-constexpr const char* TableStart =
-    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" style=\"border-color: #9aa3ad;\">";
+constexpr const char* TableStart = "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\" "
+                                   "style=\"border-color: #9aa3ad;\">";
 
 } // namespace
 
@@ -96,7 +95,8 @@ QString CCommissioningReport::PositionState(int position) const {
         const CardRef card = m_configuration.GetCardAt(first);
         if (card && card->GetTypeCode() != 0) {
             if (IsReported(first) && first + card->GetSlotSpan() > position) {
-                return FormatMessageText(QStringLiteral("report.covered"), {m_configuration.GetSlotCaption(first)});
+                return FormatMessageText(QStringLiteral("report.covered"),
+                                         {m_configuration.GetSlotCaption(first)});
             }
             break;
         }
@@ -112,11 +112,12 @@ QString CCommissioningReport::CardSection(int position, const CCardInterface& ca
     QString html;
     const QString caption = m_configuration.GetSlotCaption(position);
     html += QStringLiteral("<h3>%1: %2</h3>\n")
-                .arg(Escape(caption), Escape(card.GetCardName().GetLongName().isEmpty()
-                                                 ? card.GetModelName()
-                                                 : card.GetCardName().GetLongName()));
+                .arg(Escape(caption),
+                     Escape(card.GetCardName().GetLongName().isEmpty() ? card.GetModelName()
+                                                                       : card.GetCardName().GetLongName()));
     html += QString::fromLatin1(TableStart);
-    html += QStringLiteral("<tr>") + Cell(Text("report.colmodel"), QStringLiteral(" class=\"label\" width=\"30%\"")) +
+    html += QStringLiteral("<tr>") +
+            Cell(Text("report.colmodel"), QStringLiteral(" class=\"label\" width=\"30%\"")) +
             Cell(card.GetModelName()) + QStringLiteral("</tr>\n");
     html += QStringLiteral("<tr>") + Cell(Text("report.colfirmware"), QStringLiteral(" class=\"label\"")) +
             Cell(card.GetVersionText().isEmpty() ? Text("report.unknown") : card.GetVersionText()) +
@@ -143,8 +144,10 @@ QString CCommissioningReport::CardSection(int position, const CCardInterface& ca
         }
         any = true;
         const bool dip = card.IsLocked(index);
-        rows += QStringLiteral("<tr>") + Cell(card.GetParameterName(index)) + Cell(card.GetValueTextWithUnit(index)) +
-                Cell(dip ? Text("report.dipmark") : QString(), dip ? QStringLiteral(" class=\"dip\"") : QString()) +
+        rows += QStringLiteral("<tr>") + Cell(card.GetParameterName(index)) +
+                Cell(card.GetValueTextWithUnit(index)) +
+                Cell(dip ? Text("report.dipmark") : QString(),
+                     dip ? QStringLiteral(" class=\"dip\"") : QString()) +
                 QStringLiteral("</tr>\n");
     }
     if (any) {
@@ -180,17 +183,16 @@ QString CCommissioningReport::ToHtml() const {
     // Every position of the node at a glance.
     html += QStringLiteral("<h2>%1</h2>\n").arg(Escape(Text("report.node")));
     html += QString::fromLatin1(TableStart);
-    html += QStringLiteral("<thead><tr>") + HeadCell(Text("report.colslot")) + HeadCell(Text("report.colmodel")) +
-            HeadCell(Text("report.coldescription")) + HeadCell(Text("report.colfirmware")) +
-            QStringLiteral("</tr></thead>\n");
+    html += QStringLiteral("<thead><tr>") + HeadCell(Text("report.colslot")) +
+            HeadCell(Text("report.colmodel")) + HeadCell(Text("report.coldescription")) +
+            HeadCell(Text("report.colfirmware")) + QStringLiteral("</tr></thead>\n");
     for (int position = 0; position < SlotOrder::Count; ++position) {
         const CardRef card = m_configuration.GetCardAt(position);
         html += QStringLiteral("<tr>") + Cell(m_configuration.GetSlotCaption(position));
         if (IsReported(position)) {
-            html += Cell(card->GetModelName()) + Cell(Description(*card)) +
-                    Cell(card->GetVersionText());
+            html += Cell(card->GetModelName()) + Cell(Description(*card)) + Cell(card->GetVersionText());
         } else {
-            html += Cell(PositionState(position), QStringLiteral(" colspan=\"3\"")) ;
+            html += Cell(PositionState(position), QStringLiteral(" colspan=\"3\""));
         }
         html += QStringLiteral("</tr>\n");
     }
@@ -226,7 +228,8 @@ QString CCommissioningReport::ToHtml() const {
             QStringLiteral("</tr></thead>\n");
     for (const char* role : {"report.commissionedby", "report.acceptedby"}) {
         html += QStringLiteral("<tr>") + Cell(Text(role), QStringLiteral(" class=\"label\" width=\"22%\"")) +
-                QStringLiteral("<td width=\"30%\"><br><br></td><td width=\"18%\"></td><td width=\"30%\"></td></tr>\n");
+                QStringLiteral(
+                    "<td width=\"30%\"><br><br></td><td width=\"18%\"></td><td width=\"30%\"></td></tr>\n");
     }
     html += QStringLiteral("</table>\n</body>\n</html>\n");
     return html;
@@ -250,9 +253,9 @@ QString CCommissioningReport::ToCsv() const {
         }
         csv += quoted.join(u',') + QStringLiteral("\r\n");
     };
-    line({Text("report.colslot"), Text("report.colmodel"), Text("report.coldescription"), Text("report.colgroup"),
-          Text("report.colkey"), Text("report.colparameter"), Text("report.colvalue"), Text("report.colunit"),
-          Text("report.coldip")});
+    line({Text("report.colslot"), Text("report.colmodel"), Text("report.coldescription"),
+          Text("report.colgroup"), Text("report.colkey"), Text("report.colparameter"),
+          Text("report.colvalue"), Text("report.colunit"), Text("report.coldip")});
     for (int position = 0; position < SlotOrder::Count; ++position) {
         if (!IsReported(position)) {
             continue;

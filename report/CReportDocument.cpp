@@ -30,7 +30,8 @@ QFont CReportDocument::ReportFont() {
     QFont font;
     // Latin text in a face whose digits keep their character codes in the PDF (so that the text can
     // be searched and copied); Japanese text in the face that has its glyphs.
-    font.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans")});
+    font.setFamilies(
+        {QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(9);
     return font;
@@ -53,18 +54,21 @@ bool CReportDocument::FormatOf(const QString& name, Format& format) {
 
 int CReportDocument::Paint(QPagedPaintDevice& device) const {
     const QRectF printable = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    return Render(device, printable.size(), QPointF(0, 0), [&device] { device.newPage(); }, 0);
+    return Render(
+        device, printable.size(), QPointF(0, 0), [&device] { device.newPage(); }, 0);
 }
 
 QImage CReportDocument::PageImage(int page, int dotsPerInch) const {
-    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, PageMargins, QPageLayout::Millimeter);
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, PageMargins,
+                             QPageLayout::Millimeter);
     QImage image(layout.fullRectPixels(dotsPerInch).size(), QImage::Format_RGB32);
     const int dotsPerMetre = qRound(dotsPerInch / 0.0254);
     image.setDotsPerMeterX(dotsPerMetre);
     image.setDotsPerMeterY(dotsPerMetre);
     image.fill(Qt::white);
     const QRect printable = layout.paintRectPixels(dotsPerInch);
-    if (Render(image, printable.size(), printable.topLeft(), [] {}, page) < page) {
+    if (Render(
+            image, printable.size(), printable.topLeft(), [] {}, page) < page) {
         return {};
     }
     return image;

@@ -41,8 +41,8 @@ private:
     // Lays the report out for pages of the given printable size on the device and paints the
     // pages (only one of them when onlyPage >= 1) with their printable area at origin; newPage
     // moves to the next sheet. Returns the number of pages, 0 when painting fails.
-    int Render(QPaintDevice& device, const QSizeF& page, const QPointF& origin, const std::function<void()>& newPage,
-               int onlyPage) const;
+    int Render(QPaintDevice& device, const QSizeF& page, const QPointF& origin,
+               const std::function<void()>& newPage, int onlyPage) const;
 
     const CCommissioningReport& m_report;
 };

@@ -59,8 +59,9 @@ void SETDlg::UpdateComparison() {
     for (int position = 0; position < SlotOrder::Count; ++position) {
         if (m_comparison->IsCardDifferent(position)) {
             const CardRef node = m_comparedNode->GetCardAt(position);
-            const QString name = node && node->GetTypeCode() != 0 ? CParameterRows::CardShortName(node.get())
-                                                                  : FormatMessageText(QStringLiteral("compare.empty"));
+            const QString name = node && node->GetTypeCode() != 0
+                                     ? CParameterRows::CardShortName(node.get())
+                                     : FormatMessageText(QStringLiteral("compare.empty"));
             m_slotList->SetMark(position, FormatMessageText(QStringLiteral("compare.slotcard"), {name}),
                                 FormatMessageText(QStringLiteral("compare.slotcardtip"), {name}));
             continue;

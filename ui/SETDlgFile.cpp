@@ -124,7 +124,8 @@ bool SETDlg::MaySetAside() {
 }
 
 SETDlg::SaveChoice SETDlg::AskSaveChanges() {
-    return CMessageBox::AskSaveChanges(this, FormatMessageText(QStringLiteral("savechanges"), {DocumentName()}));
+    return CMessageBox::AskSaveChanges(this,
+                                       FormatMessageText(QStringLiteral("savechanges"), {DocumentName()}));
 }
 
 bool SETDlg::Save() {
@@ -166,8 +167,8 @@ void SETDlg::FillRecentMenu() {
     for (const QString& file : files) {
         ++number;
         // "&1 name" gives each entry a key; the full path is in the status tip and the tool tip.
-        QAction* action = m_recentMenu->addAction(
-            QStringLiteral("&%1 %2").arg(number).arg(QFileInfo(file).fileName().replace(u'&', QLatin1String("&&"))));
+        QAction* action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(number).arg(
+            QFileInfo(file).fileName().replace(u'&', QLatin1String("&&"))));
         action->setData(file);
         action->setToolTip(QDir::toNativeSeparators(file));
         action->setStatusTip(QDir::toNativeSeparators(file));
@@ -198,10 +199,12 @@ QString SETDlg::ChooseReportFile() {
 bool SETDlg::ExportReport(const QString& path) {
     CReportDocument::Format format = CReportDocument::Format::Pdf;
     if (!CReportDocument::FormatOf(path, format)) {
-        CMessageBox::Error(this, FormatMessageText(QStringLiteral("report.badformat"), {QFileInfo(path).fileName()}));
+        CMessageBox::Error(
+            this, FormatMessageText(QStringLiteral("report.badformat"), {QFileInfo(path).fileName()}));
         return false;
     }
-    const CCommissioningReport report(m_slots, m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).fileName(),
+    const CCommissioningReport report(m_slots,
+                                      m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).fileName(),
                                       QDateTime::currentDateTime());
     try {
         CReportDocument(report).Write(path, format);
@@ -231,7 +234,8 @@ void SETDlg::OnPrint() {
     if (!ChoosePrinter(printer)) {
         return;
     }
-    const CCommissioningReport report(m_slots, m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).fileName(),
+    const CCommissioningReport report(m_slots,
+                                      m_filePath.isEmpty() ? QString() : QFileInfo(m_filePath).fileName(),
                                       QDateTime::currentDateTime());
     if (CReportDocument(report).Paint(printer) == 0) {
         CMessageBox::Error(this, FormatMessageText(QStringLiteral("report.layouterr")));
@@ -259,5 +263,6 @@ void SETDlg::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     // The drop ends before the question is asked, so that the dragging program is not held.
-    QMetaObject::invokeMethod(this, [this, file] { OpenWithGuard(file); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, file] { OpenWithGuard(file); }, Qt::QueuedConnection);
 }

@@ -286,7 +286,8 @@ void TestCliParameters::differences() {
     QCOMPARE(json[1][QStringLiteral("second")][QStringLiteral("text")].toString(),
              QStringLiteral("0 to 10 V"));
 
-    const QStringList lines = CConfigurationView::DiffTable(diff, QStringLiteral("a.xml"), QStringLiteral("b.xml")).split(u'\n');
+    const QStringList lines =
+        CConfigurationView::DiffTable(diff, QStringLiteral("a.xml"), QStringLiteral("b.xml")).split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Slot     Parameter          a.xml       b.xml"));
     QCOMPARE(lines.value(1), QStringLiteral("Slot 02  Channel 1 / Gain   0           -7"));
     QCOMPARE(lines.value(2), QStringLiteral("Slot 02  Channel 2 / Range  4 to 20 mA  0 to 10 V"));
@@ -300,7 +301,8 @@ void TestCliParameters::differences() {
     QVERIFY(diff.Find(position, CliTestCard::Ch1Gain) != nullptr);
     QVERIFY(diff.Find(position, CliTestCard::Ch1Range) == nullptr);
     // Positions outside the mask are not compared.
-    const CConfigurationDiff unticked(Node(a), Node(b), CConfigurationDiff::AllPositions & ~(TransferMask{1} << position));
+    const CConfigurationDiff unticked(Node(a), Node(b),
+                                      CConfigurationDiff::AllPositions & ~(TransferMask{1} << position));
     QVERIFY(unticked.IsEmpty());
 }
 

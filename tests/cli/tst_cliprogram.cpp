@@ -168,8 +168,9 @@ void TestCliProgram::exitCodes_data() {
                                                << "The option -o is required.";
     QTest::newRow("report in an unknown format") << QStringList{"report", "a.xml", "-o", "a.txt"} << 2 << ""
                                                  << "\"a.txt\" is not a report format";
-    QTest::newRow("report of a missing file") << QStringList{"report", "missing.xml", "-o", "a.pdf"} << 3 << ""
-                                              << "missing.xml: Not a configuration file.\n";
+    QTest::newRow("report of a missing file")
+        << QStringList{"report", "missing.xml", "-o", "a.pdf"} << 3 << ""
+        << "missing.xml: Not a configuration file.\n";
     QTest::newRow("diff of a missing file") << QStringList{"diff", "missing.xml", "other.xml"} << 3 << ""
                                             << "missing.xml: Not a configuration file.\n";
 }
@@ -356,7 +357,8 @@ void TestCliProgram::reportInEachFormat() {
     QVERIFY(text.contains(QStringLiteral("PDO Input size: ")));
     QFile table(Path(QStringLiteral("r.txt")));
     QVERIFY(table.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(table.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(table.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(lines.size() > 2);
     QVERIFY(lines.last().startsWith(QStringLiteral("3,VX-A102,")));
     QFile document(Path(QStringLiteral("r.pdf")));
@@ -377,8 +379,9 @@ void TestCliProgram::uploadAndCompareWithASimulatedNode() {
     const Result differs =
         Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("demo.xml")});
     // Compared without the communication card, the changed time-out is not looked at.
-    const Result ioOnly = Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("--slots"),
-                               QStringLiteral("0-31"), QStringLiteral("demo.xml")});
+    const Result ioOnly =
+        Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("--slots"),
+             QStringLiteral("0-31"), QStringLiteral("demo.xml")});
     simulator.terminate();
     simulator.waitForFinished(5000);
     QCOMPARE(upload.code, 0);

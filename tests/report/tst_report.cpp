@@ -64,8 +64,8 @@ QStringList CsvFields(const QString& line) {
 
 bool Reported(const CCardSlot& node, int position) {
     const CardRef card = node.GetCardAt(position);
-    return position == 0 ||
-           (card->GetTypeCode() != 0 && ((node.GetConfiguredScanMap() >> SlotOrder::SlotAt(position)) & 1u) != 0);
+    return position == 0 || (card->GetTypeCode() != 0 &&
+                             ((node.GetConfiguredScanMap() >> SlotOrder::SlotAt(position)) & 1u) != 0);
 }
 
 } // namespace
@@ -127,8 +127,9 @@ void TestReport::contentOfTheTestFiles() {
     qsizetype at = 0;
     int line = 1;
     for (int position = 0; position < SlotOrder::Count; ++position) {
-        QVERIFY2(html.contains(QStringLiteral("<td valign=\"middle\">%1</td>").arg(node.GetSlotCaption(position))),
-                 qPrintable(node.GetSlotCaption(position)));
+        QVERIFY2(
+            html.contains(QStringLiteral("<td valign=\"middle\">%1</td>").arg(node.GetSlotCaption(position))),
+            qPrintable(node.GetSlotCaption(position)));
         if (!Reported(node, position)) {
             continue;
         }
@@ -158,7 +159,8 @@ void TestReport::contentOfTheTestFiles() {
     }
     QCOMPARE(line, csv.size());
     // The process-data layout, line by line.
-    for (const QString& layoutLine : node.ComposePdoReport().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
+    for (const QString& layoutLine :
+         node.ComposePdoReport().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         QVERIFY2(html.contains(layoutLine.toHtmlEscaped()), qPrintable(layoutLine));
     }
 }
@@ -179,11 +181,16 @@ void TestReport::slotStates() {
 void TestReport::csvQuoting_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "10.00" << "10.00";
-    QTest::newRow("comma") << "0-3,7" << "\"0-3,7\"";
-    QTest::newRow("quote") << "5\" rack" << "\"5\"\" rack\"";
-    QTest::newRow("line break") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "10.00"
+                           << "10.00";
+    QTest::newRow("comma") << "0-3,7"
+                           << "\"0-3,7\"";
+    QTest::newRow("quote") << "5\" rack"
+                           << "\"5\"\" rack\"";
+    QTest::newRow("line break") << "a\nb"
+                                << "\"a\nb\"";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestReport::csvQuoting() {
@@ -197,8 +204,12 @@ void TestReport::pdfText_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("slotCaption");
-    QTest::newRow("English") << "English.lng" << "Commissioning report" << "Slot 24";
-    QTest::newRow("Japanese") << "Japanese.lng" << "コミッショニング報告書" << "スロット 24";
+    QTest::newRow("English") << "English.lng"
+                             << "Commissioning report"
+                             << "Slot 24";
+    QTest::newRow("Japanese") << "Japanese.lng"
+                              << "コミッショニング報告書"
+                              << "スロット 24";
 }
 
 void TestReport::pdfText() {
@@ -215,7 +226,8 @@ void TestReport::pdfText() {
     const QString path = m_dir.filePath(language + QStringLiteral(".pdf"));
     CReportDocument(report).Write(path, CReportDocument::Format::Pdf);
 
-    const QString text = Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    const QString text =
+        Run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
     QVERIFY(pages.size() > 1);
     // Every page has its header and its number.
@@ -236,7 +248,8 @@ void TestReport::pdfText() {
         bool embedded = false;
         for (const QString& font : fonts) {
             const QStringList columns = font.simplified().split(u' ');
-            embedded = embedded || (font.contains(QStringLiteral("CJK")) && columns.value(columns.size() - 5) == u"yes");
+            embedded = embedded ||
+                       (font.contains(QStringLiteral("CJK")) && columns.value(columns.size() - 5) == u"yes");
         }
         QVERIFY2(embedded, qPrintable(fonts.join(u'\n')));
     }

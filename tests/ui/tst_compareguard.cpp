@@ -18,7 +18,8 @@ namespace {
 
 int FindKey(const CCardInterface& card, const char* key) {
     for (int k = 0; k < card.GetDescriptorCount(); ++k) {
-        if (card.GetDescriptor(k).IsValueRow() && QLatin1String(card.GetDescriptor(k).key) == QLatin1String(key)) {
+        if (card.GetDescriptor(k).IsValueRow() &&
+            QLatin1String(card.GetDescriptor(k).key) == QLatin1String(key)) {
             return k;
         }
     }
@@ -28,7 +29,8 @@ int FindKey(const CCardInterface& card, const char* key) {
 // The main window on the simulated nodes of the test, with the file to open supplied by the test.
 class GuardDialog : public SETDlg {
 public:
-    GuardDialog() : SETDlg(std::make_unique<CSystemPortListSource>(DeviceTestEnvironment::SimulatorPorts())) {}
+    GuardDialog()
+        : SETDlg(std::make_unique<CSystemPortListSource>(DeviceTestEnvironment::SimulatorPorts())) {}
     QString openPath;
     int openDialogs = 0;
 
@@ -84,14 +86,15 @@ void TestCompareGuard::compareMarksWhereTheNodeDiffers() {
     QVERIFY(!dialog.IsModified());
     // The firmware versions the node reported are known now (the report names them).
     QVERIFY(dialog.Slots().GetCard(24)->GetVersionText().startsWith(QLatin1String("Ver.")));
-    QCOMPARE(dialog.Slots().GetCard(63)->GetVersionText(), dialog.ComparedNode()->GetCard(63)->GetVersionText());
+    QCOMPARE(dialog.Slots().GetCard(63)->GetVersionText(),
+             dialog.ComparedNode()->GetCard(63)->GetVersionText());
     for (int row = 0; row < SlotOrder::Count; ++row) {
         const bool marked = row == SlotOrder::IndexOf(3) || row == SlotOrder::IndexOf(24);
         QVERIFY2(dialog.SlotList()->IsMarked(row) == marked, qPrintable(QString::number(row)));
     }
     QVERIFY(dialog.CompareSummary()->isVisible() || !dialog.isVisible());
-    QCOMPARE(dialog.CompareSummary()->text(), DeviceTestEnvironment::Text(QStringLiteral("compare.summary"),
-                                                                          {2LL, 1LL, 33LL}));
+    QCOMPARE(dialog.CompareSummary()->text(),
+             DeviceTestEnvironment::Text(QStringLiteral("compare.summary"), {2LL, 1LL, 33LL}));
 
     // The grid marks the one row and shows the node's value beside the file's.
     dialog.SlotList()->SelectRow(SlotOrder::IndexOf(24));
@@ -101,7 +104,8 @@ void TestCompareGuard::compareMarksWhereTheNodeDiffers() {
     for (int row = 0; row < grid->RowCount(); ++row) {
         if (grid->DescriptorOfRow(row) == bias) {
             QVERIFY(grid->IsDifferent(row));
-            QVERIFY(grid->RowItem(row)->text(CParameterListCtrl::NodeColumn).startsWith(QLatin1String("12.34")));
+            QVERIFY(
+                grid->RowItem(row)->text(CParameterListCtrl::NodeColumn).startsWith(QLatin1String("12.34")));
             QCOMPARE(grid->RowItem(row)->text(CParameterListCtrl::ValueColumn), biasBefore);
         }
         marked += grid->IsDifferent(row) ? 1 : 0;

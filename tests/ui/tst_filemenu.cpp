@@ -112,7 +112,8 @@ void TestFileMenu::saveUsesTheFileInUse() {
 void TestFileMenu::recentFilesSurviveARestart() {
     QStringList written;
     for (int i = 0; i < 10; ++i) {
-        written.prepend(QFileInfo(WriteFile(*m_env, QStringLiteral("file-%1.set").arg(i))).absoluteFilePath());
+        written.prepend(
+            QFileInfo(WriteFile(*m_env, QStringLiteral("file-%1.set").arg(i))).absoluteFilePath());
     }
     {
         FileDialog dialog;

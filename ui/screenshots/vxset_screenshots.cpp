@@ -9,8 +9,8 @@
 #include "foundation/ProgramIdentity.h"
 #include "report/CCommissioningReport.h"
 #include "report/CReportDocument.h"
-#include "ui/CMessageBox.h"
 #include "simulator/NodeSimulator.h"
+#include "ui/CMessageBox.h"
 #include "ui/CMonitorDialog.h"
 #include "ui/CMonitorListCtrl.h"
 #include "ui/CProgressDialog.h"
@@ -91,8 +91,10 @@ int CompareAndReport(SETDlg& dialog, NodeSimulator& simulator, const QString& fo
         dialog.OnCompare();
         dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
         QApplication::processEvents();
-        failures += Save(&dialog, folder + QStringLiteral("/compare-%1.png").arg(QLatin1String(suffix))) ? 0 : 1;
-        const CCommissioningReport report(dialog.Slots(), QStringLiteral("demo-node.set"), QDateTime::currentDateTime());
+        failures +=
+            Save(&dialog, folder + QStringLiteral("/compare-%1.png").arg(QLatin1String(suffix))) ? 0 : 1;
+        const CCommissioningReport report(dialog.Slots(), QStringLiteral("demo-node.set"),
+                                          QDateTime::currentDateTime());
         const QString path = folder + QStringLiteral("/report-%1.png").arg(QLatin1String(suffix));
         const bool saved = CReportDocument(report).PageImage(1, 110).save(path);
         std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPrinter>
 #include <QTest>
 #include <QUrl>
 
@@ -22,8 +23,18 @@ public:
     FileDialog() : SETDlg(std::make_unique<CSystemPortListSource>(PortList::Sources{})) {}
     QString savePath;
     int saveDialogs = 0;
+    // Where the print dialog sends the pages (a PDF file); empty: the user cancels it.
+    QString printFile;
 
 protected:
+    bool ChoosePrinter(QPrinter& printer) override {
+        if (printFile.isEmpty()) {
+            return false;
+        }
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+        return true;
+    }
     QString ChooseSaveFile() override {
         ++saveDialogs;
         return savePath;
@@ -54,6 +65,7 @@ private slots:
     void fileOnTheCommandLine_data();
     void fileOnTheCommandLine();
     void droppedFileIsOpened();
+    void printSendsTheReportPages();
     void exportReport_data();
     void exportReport();
 
@@ -198,6 +210,21 @@ void TestFileMenu::droppedFileIsOpened() {
     QTRY_COMPARE(m_env->saveQuestions.size(), 2);
     QTRY_COMPARE(dialog.Slots().GetCard(0)->GetTypeCode(), 12);
     QCOMPARE(dialog.GetFilePath(), QFileInfo(path).absoluteFilePath());
+}
+
+void TestFileMenu::printSendsTheReportPages() {
+    FileDialog dialog;
+    QVERIFY(dialog.OpenFile(WriteFile(*m_env, QStringLiteral("printed.set"))));
+    // A cancelled print dialog prints nothing.
+    dialog.OnPrint();
+    const QString pages = m_env->Path(QStringLiteral("printed.pdf"));
+    QVERIFY(!QFileInfo::exists(pages));
+    dialog.printFile = pages;
+    dialog.OnPrint();
+    QCOMPARE(m_env->messages.size(), 0);
+    QFile file(pages);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.read(5), QByteArray("%PDF-"));
 }
 
 void TestFileMenu::exportReport_data() {

@@ -2,7 +2,6 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CParameterRows.h"
-#include "foundation/CPrivateException.h"
 
 #include <QJsonObject>
 #include <bit>
@@ -65,25 +64,6 @@ void CConfigurationDiff::CompareCards(int position, const CCardInterface* first,
         difference.first = {QString(), a, first->GetValueTextWithUnit(index)};
         difference.second = {QString(), b, second->GetValueTextWithUnit(index)};
         m_differences.push_back(difference);
-    }
-}
-
-void CConfigurationDiff::ReadNode(CCardSlot& node, CADPCOMInterface& link, CProgressCounter& counter,
-                                  TransferMask mask) {
-    node.UploadNode(link, counter, mask);
-    try {
-        for (int position = 0; position < SlotOrder::Count; ++position) {
-            const CardRef card = node.GetCardAt(position);
-            if (Selected(mask, position) && card && (position == 0 || card->GetTypeCode() != 0)) {
-                card->ReadFirmwareVersion(SlotOrder::SlotAt(position), link);
-            }
-        }
-    } catch (const CPrivateException& error) {
-        if (error.kind() == FailureKind::Cancelled) {
-            throw;
-        }
-        const QString inner = error.message().left(1023);
-        throw CPrivateException(FormatMessageText(QStringLiteral("uploaderr"), {inner, inner}), error);
     }
 }
 

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-class CADPCOMInterface;
 class CCardInterface;
-class CProgressCounter;
 
 // The differences between two configurations (two files, or a configuration and what a node
 // carries): per position either the card models differ, or, for the same model, every row that the
@@ -49,11 +47,6 @@ public:
     CConfigurationDiff() = default;
     CConfigurationDiff(const CCardSlot& first, const CCardSlot& second, TransferMask mask = AllPositions);
 
-    // The node side of a compare with the node: reads the selected positions of the node into the
-    // node configuration as an upload does, and the firmware version of every card read. Failures
-    // are those of an upload ("uploaderr").
-    static void ReadNode(CCardSlot& node, CADPCOMInterface& link, CProgressCounter& counter,
-                         TransferMask mask);
     // Compare with the node: the configuration as a download would write it (slots outside its scan
     // map empty) against the cards read from the node, in the positions of the mask. The
     // configuration is the first side, the node the second.

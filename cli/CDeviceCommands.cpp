@@ -285,7 +285,8 @@ CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("comparing")));
     const bool done = job.Run([&] {
         link.Connect();
-        CConfigurationDiff::ReadNode(node, link, counter, mask);
+        node.UploadNode(link, counter, mask);
+        node.ReadFirmwareVersions(link, mask);
         counter.Complete();
         link.Disconnect();
     });

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "transfer/CTransferThread.h"
+#include "transfer/CUploadThread.h"
 
-// Reads the node for a compare: the selected cards with their parameters and firmware versions,
-// into a configuration of its own.
-class CCompareThread : public CTransferThread {
+// Reads the node for a compare with the configuration: as an upload does, into a configuration of
+// its own, under the progress text of a compare.
+class CCompareThread : public CUploadThread {
 public:
     CCompareThread(CADPCOMInterface& link, TransferMask mask);
-
-protected:
-    void RunSequence(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask) override;
 };

@@ -185,6 +185,8 @@ void TestCompareGuard::unsavedChangesGuard() {
         proceeded = dialog.Slots().GetCard(0)->GetTypeCode() == 56;
         // Read from the node: a change until saved, also after the old change was saved.
         QVERIFY(dialog.IsModified());
+        // An upload tells the firmware versions too.
+        QCOMPARE(dialog.Slots().GetCard(0)->GetVersionText().startsWith(QLatin1String("Ver.")), proceeded);
     }
     QCOMPARE(m_env.saveQuestions.size(), 1);
     QVERIFY(m_env.saveQuestions.front().contains(QStringLiteral("in-use.set")));

@@ -403,6 +403,7 @@ void SETDlg::ShowCurrentSlot() {
         m_grid->ShowCard(CreateCard(false, 0));
     }
     ShowComparisonInGrid();
+    RememberShownCard();
 }
 
 void SETDlg::OnSlotSelectionChanged() {
@@ -420,7 +421,9 @@ void SETDlg::Update(CObservable* subject) {
     }
     m_slotList->Refill(m_slots);
     m_slotList->viewport()->update();
-    SetModified(true);
+    if (ShownCardChanged()) {
+        SetModified(true);
+    }
     UpdateComparison();
 }
 

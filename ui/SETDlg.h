@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CADPCOMInterface;
 class CCardButton;
@@ -236,6 +237,11 @@ private:
     // Compares again after an edit and shows the marks in the slot list, the grid and the summary.
     void UpdateComparison();
     void ShowComparisonInGrid();
+    // The register words of the card the grid shows, kept to tell whether a committed edit changed
+    // anything (a value the card refuses changes nothing and loses no work).
+    void RememberShownCard();
+    // True when the shown card's words differ from those remembered; remembers the new ones.
+    bool ShownCardChanged();
 
     std::unique_ptr<CPortListSource> m_ports;
     CIOCardType m_ioFactory;
@@ -250,6 +256,7 @@ private:
     std::unique_ptr<CCardSlot> m_comparedNode;
     std::unique_ptr<CConfigurationDiff> m_comparison;
     TransferMask m_compareMask = 0;
+    std::vector<std::uint16_t> m_shownWords;
 
     CParameterListCtrl* m_grid = nullptr;
     CSlotList* m_slotList = nullptr;

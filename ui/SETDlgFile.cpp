@@ -3,12 +3,14 @@
 // on the command line or dropped on the window.
 #include "ui/SETDlg.h"
 
+#include "cardmodel/CCardInterface.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CResourceDatabase.h"
 #include "foundation/VersionInfo.h"
 #include "report/CCommissioningReport.h"
 #include "report/CReportDocument.h"
 #include "ui/CMessageBox.h"
+#include "ui/CParameterListCtrl.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -240,6 +242,22 @@ void SETDlg::OnPrint() {
     if (CReportDocument(report).Paint(printer) == 0) {
         CMessageBox::Error(this, FormatMessageText(QStringLiteral("report.layouterr")));
     }
+}
+
+void SETDlg::RememberShownCard() {
+    m_shownWords.clear();
+    if (const CardRef& card = m_grid->GetCard()) {
+        m_shownWords.reserve(RegisterImage::Size);
+        for (int address = 0; address < RegisterImage::Size; ++address) {
+            m_shownWords.push_back(card->GetRegister(address));
+        }
+    }
+}
+
+bool SETDlg::ShownCardChanged() {
+    const std::vector<std::uint16_t> before = std::move(m_shownWords);
+    RememberShownCard();
+    return m_shownWords != before;
 }
 
 void SETDlg::closeEvent(QCloseEvent* event) {

@@ -4,6 +4,8 @@
 #include "UiTestEnvironment.h"
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CIOCardType.h"
+#include "ui/CParameterListCtrl.h"
+#include "ui/CSlotList.h"
 #include "ui/CSystemPortListSource.h"
 #include "ui/CVXSETApp.h"
 #include "ui/SETDlg.h"
@@ -60,6 +62,7 @@ private slots:
     void cleanup() { m_env.reset(); }
     void menuEntriesAndKeys();
     void titleCarriesTheMarkOfUnsavedChanges();
+    void onlyAnEditThatChangesAValueIsAChange();
     void saveUsesTheFileInUse();
     void recentFilesSurviveARestart();
     void fileOnTheCommandLine_data();
@@ -100,6 +103,27 @@ void TestFileMenu::titleCarriesTheMarkOfUnsavedChanges() {
     QVERIFY(dialog.SaveFile(path));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("titled.set[*] - VXSET"));
     QVERIFY(!dialog.isWindowModified());
+}
+
+void TestFileMenu::onlyAnEditThatChangesAValueIsAChange() {
+    FileDialog dialog;
+    QVERIFY(dialog.OpenFile(WriteFile(*m_env, QStringLiteral("edited.set"), 1)));
+    dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
+    const CardRef card = dialog.Slots().GetCard(0);
+    QCOMPARE(dialog.Grid()->GetCard(), card);
+    // The grid reports every commit attempt; one that the card refused changed nothing.
+    dialog.Update(dialog.Grid());
+    QVERIFY(!dialog.IsModified());
+    int row = -1;
+    for (int index = 0; index < card->GetDescriptorCount() && row < 0; ++index) {
+        if (card->GetDescriptor(index).type == ParameterType::Number16 && !card->IsLocked(index)) {
+            row = index;
+        }
+    }
+    QVERIFY(row >= 0);
+    card->StepValue(row, 1);
+    dialog.Update(dialog.Grid());
+    QVERIFY(dialog.IsModified());
 }
 
 void TestFileMenu::saveUsesTheFileInUse() {

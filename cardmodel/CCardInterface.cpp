@@ -259,24 +259,8 @@ QString CCardInterface::FormatValue(int index, std::int64_t value) const {
             .arg((v >> 8) & 0xFF)
             .arg(v & 0xFF);
     }
-    case ParameterType::SlotSet: {
-        const auto v = static_cast<std::uint32_t>(value);
-        QStringList runs;
-        int bit = 0;
-        while (bit < 32) {
-            if ((v & (1u << bit)) == 0) {
-                ++bit;
-                continue;
-            }
-            int last = bit;
-            while (last + 1 < 32 && (v & (1u << (last + 1))) != 0) {
-                ++last;
-            }
-            runs << (last > bit ? QStringLiteral("%1-%2").arg(bit).arg(last) : QString::number(bit));
-            bit = last + 1;
-        }
-        return runs.join(u',');
-    }
+    case ParameterType::SlotSet:
+        return FormatSlotSet(static_cast<std::uint32_t>(value));
     case ParameterType::Bits4:
     case ParameterType::Bits8:
     case ParameterType::Bits16:

@@ -123,6 +123,9 @@ public:
     // A value in hexadecimal as unit codes 8 ("0x%08x") and 9 ("0x%04x") show it.
     static QString HexUnitText(int unitCode, std::uint32_t value);
 
+    // Reads the firmware version of the card in the slot into the version text ("Ver.1.02").
+    void ReadFirmwareVersion(int slot, CADPCOMInterface& link);
+
     // Closing write of a download: leaves setting mode.
     void LeaveSettingMode(int slot, CADPCOMInterface& link);
 

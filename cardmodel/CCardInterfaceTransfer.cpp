@@ -72,8 +72,7 @@ void CCardInterface::ReadRegisters(CADPCOMInterface& link, int unit, int firstRe
 
 void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
     if (slot == CommunicationSlot) {
-        const CGICommandParser answer(link.ReadItem(CommunicationSlot, Adp::VersionItem));
-        m_versionText = QStringLiteral("Ver.") + answer.GetValuePart();
+        ReadFirmwareVersion(slot, link);
         m_statusValid = true;
         return;
     }
@@ -84,16 +83,25 @@ void CCardInterface::ReadStatus(int slot, CADPCOMInterface& link) {
     ReadRegisters(link, slot, 20, 20, 20);
     ReadRegisters(link, slot, 40, 20, 40);
     ReadRegisters(link, slot, 63, 1, 63);
-    ReadRegisters(link, slot, Adp::FirmwareVersionRegister, 1, Adp::FirmwareVersionRegister);
+    ReadFirmwareVersion(slot, link);
     for (int unit = 1; GetSlotSpan() > unit && slot + unit < 32; ++unit) {
         ReadRegisters(link, slot + unit, 10, 10, UnitSize * unit + 10);
         ReadRegisters(link, slot + unit, 20, 20, UnitSize * unit + 20);
         ReadRegisters(link, slot + unit, 40, 20, UnitSize * unit + 40);
     }
+    m_statusValid = true;
+}
+
+void CCardInterface::ReadFirmwareVersion(int slot, CADPCOMInterface& link) {
+    if (slot == CommunicationSlot) {
+        const CGICommandParser answer(link.ReadItem(CommunicationSlot, Adp::VersionItem));
+        m_versionText = QStringLiteral("Ver.") + answer.GetValuePart();
+        return;
+    }
+    ReadRegisters(link, slot, Adp::FirmwareVersionRegister, 1, Adp::FirmwareVersionRegister);
     const int version = static_cast<std::int16_t>(m_image.Word(Adp::FirmwareVersionRegister));
     m_versionText =
         QStringLiteral("Ver.%1.%2").arg(version / 100).arg(version % 100, 2, 10, QLatin1Char('0'));
-    m_statusValid = true;
 }
 
 void CCardInterface::Upload(int slot, CADPCOMInterface& link) {

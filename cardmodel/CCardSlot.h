@@ -67,6 +67,9 @@ public:
     // cards or DIP-switch settings than the selected slots of the configuration; writes nothing.
     void CheckNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
     void UploadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
+    // Reads the firmware version of every card in the selected positions (after UploadNode, so
+    // that the report can name it); failures are those of an upload ("uploaderr").
+    void ReadFirmwareVersions(CADPCOMInterface& link, TransferMask mask);
     void ScanStep(CADPCOMInterface& link, int startIndex = -1);
     void SetLoopTest(CADPCOMInterface& link, bool on);
 

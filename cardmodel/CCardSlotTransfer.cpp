@@ -234,3 +234,16 @@ void CCardSlot::SetLoopTest(CADPCOMInterface& link, bool on) {
     link.WriteItem(Adp::AdapterAddress, Adp::SettingModeItem, QStringLiteral("D0"));
     m_loopTestOn = CGICommandParser(answer).GetDecimalValue() == 1;
 }
+
+void CCardSlot::ReadFirmwareVersions(CADPCOMInterface& link, TransferMask mask) {
+    try {
+        for (int index = 0; index < SlotOrder::Count; ++index) {
+            const CardRef card = GetCardAt(index);
+            if (Selected(mask, index) && card && (index == 0 || card->GetTypeCode() != 0)) {
+                card->ReadFirmwareVersion(SlotOrder::SlotAt(index), link);
+            }
+        }
+    } catch (const CPrivateException& error) {
+        Wrap("uploaderr", error);
+    }
+}

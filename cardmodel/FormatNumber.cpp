@@ -1,5 +1,7 @@
 #include "cardmodel/FormatNumber.h"
 
+#include <QStringList>
+
 QString FormatNumber(std::int64_t value, bool isSigned, int decimals, int radix, NumberWidth width) {
     // The value is the 32-bit word(s) of the register image.
     std::int64_t v = 0;
@@ -32,4 +34,22 @@ QString FormatNumber(std::int64_t value, bool isSigned, int decimals, int radix,
             .toUpper();
     }
     return {};
+}
+
+QString FormatSlotSet(std::uint32_t set) {
+    QStringList runs;
+    int bit = 0;
+    while (bit < 32) {
+        if ((set & (1u << bit)) == 0) {
+            ++bit;
+            continue;
+        }
+        int last = bit;
+        while (last + 1 < 32 && (set & (1u << (last + 1))) != 0) {
+            ++last;
+        }
+        runs << (last > bit ? QStringLiteral("%1-%2").arg(bit).arg(last) : QString::number(bit));
+        bit = last + 1;
+    }
+    return runs.join(u',');
 }

@@ -11,3 +11,6 @@ enum class NumberWidth { Bits16, Bits32, Item32 };
 // Unsigned 16-bit values use only the low 16 bits; everything else the full 32-bit value.
 // Radix 16 without decimals gives eight digits for Item32 and at least four otherwise.
 QString FormatNumber(std::int64_t value, bool isSigned, int decimals, int radix, NumberWidth width);
+
+// A slot bit set as runs of slot numbers: "0-3,7"; empty when no bit is set.
+QString FormatSlotSet(std::uint32_t set);

@@ -2,8 +2,9 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
+#include "cardmodel/CConfigurationDiff.h"
+#include "cardmodel/CParameterRows.h"
 #include "cli/CCommandLine.h"
-#include "cli/CConfigurationDiff.h"
 #include "cli/CConfigurationView.h"
 #include "cli/CConsole.h"
 #include "cli/CDeviceCommands.h"
@@ -15,6 +16,12 @@
 #include "foundation/CXmlReaderWriter.h"
 #include "foundation/ProgramIdentity.h"
 #include "foundation/VersionInfo.h"
+#include "report/CCommissioningReport.h"
+#include "report/CReportDocument.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +43,7 @@ struct CommandInfo {
     const char* details;
 };
 
-constexpr std::array<CommandInfo, 10> Commands = {{
+constexpr std::array<CommandInfo, 11> Commands = {{
     {"ports", "json", "", 0, 0, "ports [--json]", "List the serial ports as VXSET's port box shows them",
      "Prints one line per port: the path handed to the port and the name VXSET shows for it.\n"
      "A running vxnode-sim is listed too.\n"
@@ -62,10 +69,12 @@ constexpr std::array<CommandInfo, 10> Commands = {{
      "              not support); without it the question is asked on the terminal, and refused\n"
      "              when there is none (exit code 6)\n"
      "Ctrl-C cancels; the card being written leaves its setting mode.\n"},
-    {"compare", "port json trace", "FILE", 1, 1, "compare --port PORT FILE [--json] [--trace FILE]",
+    {"compare", "port slots json trace", "FILE", 1, 1,
+     "compare --port PORT FILE [--slots LIST] [--json] [--trace FILE]",
      "List every slot and parameter where the node and a file differ",
-     "Reads the whole node and lists the slots whose card differs from the file and the parameters\n"
-     "whose value differs. Exit code 0 when they match, 5 when they differ.\n"
+     "Reads the node (with --slots only the listed slots) and lists the slots whose card differs\n"
+     "from the file and the parameters whose value differs, as VXSET's compare shows them. Exit\n"
+     "code 0 when they match, 5 when they differ.\n"
      "JSON: a list of {\"slot\", \"key\", \"group\", \"item\", \"file\": {\"value\", \"text\"},\n"
      "\"node\": {\"value\", \"text\"}}; a card difference has the key \"type\", the item null and\n"
      "the model strings as values.\n"},
@@ -97,6 +106,13 @@ constexpr std::array<CommandInfo, 10> Commands = {{
     {"loop-test", "port json trace", "on|off", 1, 1, "loop-test --port PORT on|off [--json] [--trace FILE]",
      "Switch the adapter's loop test on or off",
      "Prints the state the adapter reports afterwards (\"on\" or \"off\"); JSON {\"loopTest\": bool}.\n"},
+    {"report", "output format", "FILE", 1, 1, "report FILE -o OUT [--format pdf|html|csv]",
+     "Write the commissioning report of a configuration file",
+     "Writes the report VXSET exports: file, date and program version, every slot, the\n"
+     "communication card with its settings and scan map, every card with its parameters under\n"
+     "their group headings (rows set by DIP switches marked) and the process-data layout. The\n"
+     "format follows the extension of OUT (.pdf, .html, .csv) unless --format names it; CSV holds\n"
+     "the parameters only. OUT is replaced only when the report was written completely.\n"},
     {"help", "", "COMMAND", 0, 1, "help [COMMAND]", "Show the help of a command", ""},
 }};
 
@@ -290,6 +306,9 @@ CliExitCode CCliApplication::Dispatch(const CCommandLine& line) {
     if (m_command == QLatin1String("diff")) {
         return Diff(line);
     }
+    if (m_command == QLatin1String("report")) {
+        return Report(line);
+    }
     CDeviceCommands device(*this);
     return device.Run(m_command, line);
 }
@@ -417,7 +436,7 @@ CliExitCode CCliApplication::Set(const CCommandLine& line) {
                           FormatMessageText(QStringLiteral("cli.colvalue"))});
         const QString name = card->GetCardName().GetShortName();
         table.AddRow({caption, name.isEmpty() ? card->GetModelName() : name,
-                      CConfigurationView::QualifiedName(*card, index), card->GetValueTextWithUnit(index)});
+                      CParameterRows::QualifiedName(*card, index), card->GetValueTextWithUnit(index)});
         m_console.Write(table.ToText());
     }
     return CliExitCode::Success;
@@ -435,7 +454,37 @@ CliExitCode CCliApplication::Diff(const CCommandLine& line) {
     if (line.Has(QStringLiteral("json"))) {
         WriteJson(diff.ToJson(QStringLiteral("first"), QStringLiteral("second")));
     } else if (!diff.IsEmpty()) {
-        m_console.Write(diff.ToTable(firstPath, secondPath));
+        m_console.Write(CConfigurationView::DiffTable(diff, firstPath, secondPath));
     }
     return diff.IsEmpty() ? CliExitCode::Success : CliExitCode::Differs;
+}
+
+CliExitCode CCliApplication::Report(const CCommandLine& line) {
+    const QString& path = line.Arguments()[0];
+    const QString output = line.Value(QStringLiteral("output"));
+    if (output.isEmpty()) {
+        return UsageError(QStringLiteral("cli.missingoption"), {QStringLiteral("-o")});
+    }
+    const QString formatName =
+        line.Has(QStringLiteral("format")) ? line.Value(QStringLiteral("format")) : output;
+    CReportDocument::Format format = CReportDocument::Format::Pdf;
+    if (!CReportDocument::FormatOf(formatName, format)) {
+        return UsageError(QStringLiteral("report.badformat"), {formatName});
+    }
+    // Pages are laid out with fonts, which only a program with the graphical part of Qt has.
+    if (format == CReportDocument::Format::Pdf &&
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return Fail(CliExitCode::Failure, FormatMessageText(QStringLiteral("report.layouterr")));
+    }
+    CCardSlot node;
+    if (!LoadConfiguration(path, node)) {
+        return CliExitCode::File;
+    }
+    const CCommissioningReport report(node, QFileInfo(path).fileName(), QDateTime::currentDateTime());
+    try {
+        CReportDocument(report).Write(output, format);
+    } catch (const CPrivateException& error) {
+        return Fail(CliExitCode::File, error.message());
+    }
+    return CliExitCode::Success;
 }

@@ -50,6 +50,7 @@ private:
     CliExitCode Show(const CCommandLine& line);
     CliExitCode Set(const CCommandLine& line);
     CliExitCode Diff(const CCommandLine& line);
+    CliExitCode Report(const CCommandLine& line);
 
     CConsole& m_console;
     QString m_command;

@@ -11,7 +11,7 @@ struct OptionInfo {
     char shortName;
 };
 
-constexpr std::array<OptionInfo, 11> Options = {{
+constexpr std::array<OptionInfo, 12> Options = {{
     {"help", false, 'h'},
     {"version", false, 0},
     {"lang", true, 0},
@@ -23,6 +23,7 @@ constexpr std::array<OptionInfo, 11> Options = {{
     {"yes", false, 0},
     {"count", true, 0},
     {"trace", true, 0},
+    {"format", true, 0},
 }};
 
 const OptionInfo* FindLong(const QString& name) {

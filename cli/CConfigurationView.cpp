@@ -2,6 +2,8 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
+#include "cardmodel/CConfigurationDiff.h"
+#include "cardmodel/CParameterRows.h"
 #include "cli/CTextTable.h"
 
 #include <QJsonArray>
@@ -38,46 +40,14 @@ QString CConfigurationView::TypeName(ParameterType type) {
     return QString::number(static_cast<int>(type));
 }
 
-bool CConfigurationView::IsFileRow(const ParameterDescriptor& row) {
-    return row.IsValueRow() && !row.HasFlag(LiveOnly);
-}
-
-std::int64_t CConfigurationView::FileValue(const CCardInterface& card, int index) {
-    const ParameterDescriptor& row = card.GetDescriptor(index);
-    if (row.Is32Bit()) {
-        return static_cast<std::int32_t>(card.GetValue(index));
-    }
-    return static_cast<std::int16_t>(card.GetRegister(row.address));
-}
-
-int CConfigurationView::GroupIndex(const CCardInterface& card, int index) {
-    for (int k = index - 1; k >= 0; --k) {
-        if (card.GetDescriptor(k).type == ParameterType::Group) {
-            return k;
-        }
-    }
-    return -1;
-}
-
-QString CConfigurationView::GroupKey(const CCardInterface& card, int index) {
-    const int group = GroupIndex(card, index);
-    return group < 0 ? QString() : QString::fromLatin1(card.GetDescriptor(group).key);
-}
-
-QString CConfigurationView::QualifiedName(const CCardInterface& card, int index) {
-    const int group = GroupIndex(card, index);
-    const QString name = card.GetParameterName(index);
-    return group < 0 ? name : card.GetParameterName(group) + QStringLiteral(" / ") + name;
-}
-
 QJsonObject CConfigurationView::ParameterJson(const CCardInterface& card, int index) {
     const ParameterDescriptor& row = card.GetDescriptor(index);
     QJsonObject object;
     object.insert(QStringLiteral("key"), QString::fromLatin1(row.key));
-    object.insert(QStringLiteral("group"), GroupKey(card, index));
+    object.insert(QStringLiteral("group"), CParameterRows::GroupKey(card, index));
     object.insert(QStringLiteral("item"), row.address);
     object.insert(QStringLiteral("type"), TypeName(row.type));
-    object.insert(QStringLiteral("value"), static_cast<qint64>(FileValue(card, index)));
+    object.insert(QStringLiteral("value"), static_cast<qint64>(CParameterRows::FileValue(card, index)));
     object.insert(QStringLiteral("text"), card.GetValueTextWithUnit(index));
     return object;
 }
@@ -90,7 +60,7 @@ QJsonObject CConfigurationView::SlotJson(int slot, const CCardInterface* card) {
         object.insert(QStringLiteral("model"), card->GetModelName());
         object.insert(QStringLiteral("name"), card->GetCardName().GetShortName());
         for (int index = 0; index < card->GetDescriptorCount(); ++index) {
-            if (IsFileRow(card->GetDescriptor(index))) {
+            if (CParameterRows::IsFileRow(card->GetDescriptor(index))) {
                 parameters.append(ParameterJson(*card, index));
             }
         }
@@ -138,7 +108,7 @@ QString CConfigurationView::ToTable(const CCardSlot& node) {
                 table.AddRow({caption, name, card->GetParameterName(index), QString()});
                 inGroup = true;
                 any = true;
-            } else if (IsFileRow(row)) {
+            } else if (CParameterRows::IsFileRow(row)) {
                 const QString indent = inGroup ? QStringLiteral("  ") : QString();
                 table.AddRow({caption, name, indent + card->GetParameterName(index),
                               card->GetValueTextWithUnit(index)});
@@ -148,6 +118,18 @@ QString CConfigurationView::ToTable(const CCardSlot& node) {
         if (!any) {
             table.AddRow({caption, name, QString(), QString()});
         }
+    }
+    return table.ToText();
+}
+
+QString CConfigurationView::DiffTable(const CConfigurationDiff& diff, const QString& firstHeading,
+                                      const QString& secondHeading) {
+    CTextTable table({FormatMessageText(QStringLiteral("cli.colslot")),
+                      FormatMessageText(QStringLiteral("cli.colparameter")), firstHeading, secondHeading});
+    for (const CConfigurationDiff::Difference& difference : diff.Differences()) {
+        const QString name = difference.IsCardDifference() ? FormatMessageText(QStringLiteral("cli.colcard"))
+                                                           : difference.name;
+        table.AddRow({difference.caption, name, difference.first.text, difference.second.text});
     }
     return table.ToText();
 }

@@ -1,9 +1,9 @@
 #include "cli/CDeviceCommands.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CConfigurationDiff.h"
 #include "cli/CCliApplication.h"
 #include "cli/CCommandLine.h"
-#include "cli/CConfigurationDiff.h"
 #include "cli/CConfigurationView.h"
 #include "cli/CConsole.h"
 #include "cli/CLinkJob.h"
@@ -265,7 +265,8 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
 CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
     CliExitCode code = CliExitCode::Success;
     CADPCOMInterface link;
-    if (!PrepareLink(line, link, code)) {
+    TransferMask mask = 0;
+    if (!PrepareLink(line, link, code) || !ReadSlots(line, mask, code)) {
         return code;
     }
     CCardSlot file;
@@ -275,22 +276,24 @@ CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
     CCardSlot node;
     CProgressCounter counter;
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
-    job.ShowProgress(&counter, FormatMessageText(QStringLiteral("uploading")));
+    job.ShowProgress(&counter, FormatMessageText(QStringLiteral("comparing")));
     const bool done = job.Run([&] {
         link.Connect();
-        node.UploadNode(link, counter, CSlotSelection::All);
+        node.UploadNode(link, counter, mask);
+        node.ReadFirmwareVersions(link, mask);
         counter.Complete();
         link.Disconnect();
     });
     if (!done) {
         return JobFailure(job);
     }
-    const CConfigurationDiff diff(file, node);
+    const CConfigurationDiff diff = CConfigurationDiff::WithNode(file, node, mask);
     if (line.Has(QStringLiteral("json"))) {
         m_application.WriteJson(diff.ToJson(QStringLiteral("file"), QStringLiteral("node")));
     } else if (!diff.IsEmpty()) {
-        m_application.Console().Write(diff.ToTable(FormatMessageText(QStringLiteral("cli.colfile")),
-                                                   FormatMessageText(QStringLiteral("cli.colnode"))));
+        m_application.Console().Write(
+            CConfigurationView::DiffTable(diff, FormatMessageText(QStringLiteral("cli.colfile")),
+                                          FormatMessageText(QStringLiteral("cli.colnode"))));
     }
     return diff.IsEmpty() ? CliExitCode::Success : CliExitCode::Differs;
 }

@@ -1,7 +1,9 @@
 #include "cli/CParameterEditor.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CParameterRows.h"
 #include "cardmodel/CValueTextParser.h"
+#include "cardmodel/MenuNode.h"
 #include "cli/CConfigurationView.h"
 #include "foundation/CPrivateException.h"
 
@@ -15,7 +17,7 @@ int CParameterEditor::FindRow(const CCardInterface& card, const QString& slotCap
     const QString key = slash >= 0 ? name.mid(slash + 1) : name;
     for (int index = 0; index < card.GetDescriptorCount(); ++index) {
         const ParameterDescriptor& row = card.GetDescriptor(index);
-        if (!CConfigurationView::IsFileRow(row)) {
+        if (!CParameterRows::IsFileRow(row)) {
             continue;
         }
         bool match = false;
@@ -23,7 +25,7 @@ int CParameterEditor::FindRow(const CCardInterface& card, const QString& slotCap
             match = itemOk && row.address == item;
         } else {
             match = key == QLatin1String(row.key) &&
-                    (slash < 0 || group == CConfigurationView::GroupKey(card, index));
+                    (slash < 0 || group == CParameterRows::GroupKey(card, index));
         }
         if (match) {
             matches << index;
@@ -41,7 +43,7 @@ int CParameterEditor::FindRow(const CCardInterface& card, const QString& slotCap
         QStringList byGroup;
         QStringList byAddress;
         for (const int index : matches) {
-            byGroup << CConfigurationView::GroupKey(card, index) + u'/' +
+            byGroup << CParameterRows::GroupKey(card, index) + u'/' +
                            QLatin1String(card.GetDescriptor(index).key);
             byAddress << QStringLiteral("@%1").arg(card.GetDescriptor(index).address);
         }

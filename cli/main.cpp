@@ -4,12 +4,27 @@
 #include "foundation/ProgramIdentity.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char* argv[]) {
-    QCoreApplication application(argc, argv);
+    // The report lays out PDF pages with fonts, which needs the graphical part of Qt; it draws
+    // off screen, so the program never needs a display.
+    bool report = false;
+    for (int i = 1; i < argc; ++i) {
+        report = report || std::strcmp(argv[i], "report") == 0;
+    }
+    std::unique_ptr<QCoreApplication> application;
+    if (report) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // The configuration tool's identity: its language files lie beside this executable.
     ProgramIdentity::Set(ProgramIdentity::ConfigurationTool());
 

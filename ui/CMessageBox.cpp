@@ -24,6 +24,10 @@ CMessageBox::OfferHandler& InstalledOfferHandler() {
     static CMessageBox::OfferHandler handler;
     return handler;
 }
+CMessageBox::SaveQuestionHandler& InstalledSaveQuestionHandler() {
+    static CMessageBox::SaveQuestionHandler handler;
+    return handler;
+}
 } // namespace
 
 void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
@@ -76,4 +80,26 @@ void CMessageBox::SetHandler(Handler handler) {
 
 void CMessageBox::SetQuestionHandler(QuestionHandler handler) {
     InstalledQuestionHandler() = std::move(handler);
+}
+
+CMessageBox::SaveChoice CMessageBox::AskSaveChanges(QWidget* parent, const QString& text) {
+    if (InstalledSaveQuestionHandler()) {
+        return InstalledSaveQuestionHandler()(text);
+    }
+    QMessageBox box(QMessageBox::Warning, GetProductTitle(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}
+
+void CMessageBox::SetSaveQuestionHandler(SaveQuestionHandler handler) {
+    InstalledSaveQuestionHandler() = std::move(handler);
 }

@@ -23,6 +23,9 @@ public:
     };
     // Decides in place of a click whether the offered button is pressed (tests).
     using OfferHandler = std::function<bool(const QString& text, const QString& label)>;
+    // The answer to the question whether to save a changed configuration.
+    enum class SaveChoice { Save, Discard, Cancel };
+    using SaveQuestionHandler = std::function<SaveChoice(const QString& text)>;
 
     // Shows the text; an empty text (a cancelled operation) shows nothing.
     static void Show(QWidget* parent, Kind kind, const QString& text);
@@ -30,6 +33,9 @@ public:
     static void Plain(QWidget* parent, const QString& text) { Show(parent, Kind::Plain, text); }
     // Asks a yes/no question; true for Yes. defaultYes tells which button is preselected.
     static bool AskYesNo(QWidget* parent, Icon icon, const QString& text, bool defaultYes);
+
+    // Asks Save, Discard or Cancel; Escape and closing the box cancel.
+    static SaveChoice AskSaveChanges(QWidget* parent, const QString& text);
 
     // Installs a handler that receives every message instead of a box; an empty handler restores
     // the real boxes.
@@ -42,4 +48,7 @@ public:
     // With a message handler installed, this handler decides about an offered button (without
     // one it is not pressed); an empty handler removes it.
     static void SetOfferHandler(OfferHandler handler);
+    // Installs a handler that answers the save question instead of a box; an empty handler
+    // restores the real box.
+    static void SetSaveQuestionHandler(SaveQuestionHandler handler);
 };

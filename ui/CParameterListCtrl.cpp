@@ -8,6 +8,7 @@
 #include "foundation/CResourceManager.h"
 #include "ui/CMessageBox.h"
 #include "ui/CParameterItemDelegate.h"
+#include "ui/CSlotList.h"
 #include "ui/CSpinControl.h"
 
 #include <QApplication>
@@ -183,6 +184,10 @@ void CParameterListCtrl::Refresh(bool rebuild) {
         }
         SetTextIfChanged(item, NameColumn, m_card->GetParameterName(k));
         SetTextIfChanged(item, ValueColumn, m_card->GetValueTextWithUnit(k));
+        if (m_comparing) {
+            const auto node = m_nodeValues.find(k);
+            SetTextIfChanged(item, NodeColumn, node == m_nodeValues.end() ? QString() : node->second);
+        }
         ApplyRowColours(row);
         ApplyRowNotes(row);
         ++row;
@@ -224,6 +229,38 @@ void CParameterListCtrl::ApplyRowColours(int row) {
     SetColourIfChanged(item, ValueColumn, Qt::ForegroundRole, text);
     SetColourIfChanged(item, NameColumn, Qt::BackgroundRole, Shade(window, odd ? 0.1 : 0.05));
     SetColourIfChanged(item, ValueColumn, Qt::BackgroundRole, odd ? Shade(window, 0.05) : window);
+    if (m_comparing) {
+        // Rows where the node differs stand out in all three columns.
+        if (m_nodeValues.count(k) != 0) {
+            for (int column : {NameColumn, ValueColumn, NodeColumn}) {
+                SetColourIfChanged(item, column, Qt::BackgroundRole, CSlotList::DifferenceColour());
+                SetColourIfChanged(item, column, Qt::ForegroundRole, QColor(Qt::black));
+            }
+        } else {
+            SetColourIfChanged(item, NodeColumn, Qt::BackgroundRole, odd ? Shade(window, 0.05) : window);
+            SetColourIfChanged(item, NodeColumn, Qt::ForegroundRole, text);
+        }
+    }
+}
+
+void CParameterListCtrl::SetNodeValues(bool comparing, std::map<int, QString> nodeValues,
+                                       const QStringList& headings) {
+    if (!comparing && !m_comparing) {
+        return;
+    }
+    m_comparing = comparing;
+    m_nodeValues = comparing ? std::move(nodeValues) : std::map<int, QString>();
+    setColumnCount(comparing ? 3 : 2);
+    if (comparing) {
+        setHeaderLabels(headings);
+    }
+    setHeaderHidden(!comparing);
+    Refresh(false);
+    SetColumnWidths();
+}
+
+bool CParameterListCtrl::IsDifferent(int row) const {
+    return m_comparing && m_nodeValues.count(DescriptorOfRow(row)) != 0;
 }
 
 void CParameterListCtrl::ApplyRowNotes(int row) {
@@ -335,6 +372,13 @@ int CParameterListCtrl::NeededNameWidth() const {
 
 void CParameterListCtrl::SetColumnWidths() {
     const int width = viewport()->width();
+    if (m_comparing) {
+        // Name, the configuration's value and the node's value side by side.
+        setColumnWidth(NameColumn, static_cast<int>(width * 0.44));
+        setColumnWidth(ValueColumn, (width - columnWidth(NameColumn)) / 2);
+        setColumnWidth(NodeColumn, width - columnWidth(NameColumn) - columnWidth(ValueColumn));
+        return;
+    }
     // The names get their share, more when the card's longest name needs it, as long as the
     // values keep theirs; a name still longer shows whole in its tool tip.
     const int share = static_cast<int>(width * NameColumnFraction);

@@ -7,7 +7,9 @@
 
 #include <QColor>
 #include <QRect>
+#include <QStringList>
 #include <QTreeWidget>
+#include <map>
 #include <vector>
 
 class CSpinControl;
@@ -26,6 +28,8 @@ class CParameterListCtrl : public QTreeWidget, public CObserver, public CObserva
 public:
     static constexpr int NameColumn = 0;
     static constexpr int ValueColumn = 1;
+    // Shown only after a compare with the node: the node's value of the rows that differ.
+    static constexpr int NodeColumn = 2;
     static constexpr double NameColumnFraction = 0.55;
     // The most the name column takes when the card's names need more than their share.
     static constexpr double MaxNameColumnFraction = 0.62;
@@ -49,6 +53,13 @@ public:
     void Refresh(bool rebuild);
     // Opens the editor of a row (-1: the selected row); initial is a character typed on the row.
     void BeginEdit(int row, QChar initial = QChar());
+    // After a compare with the node (comparing), a third column headed by the three headings
+    // shows the node's value of the rows that differ (by descriptor index), and those rows are
+    // highlighted; without it the grid shows name and value only.
+    void SetNodeValues(bool comparing, std::map<int, QString> nodeValues, const QStringList& headings);
+    bool IsComparing() const { return m_comparing; }
+    // True when the row is marked as differing from the node.
+    bool IsDifferent(int row) const;
     // Closes the drop-down list, the text box and the slot-set editor without committing.
     void CancelEdit();
 
@@ -114,4 +125,6 @@ private:
     bool m_prepared = false;
     std::vector<QTreeWidgetItem*> m_rows;
     std::vector<QTreeWidgetItem*> m_groups;
+    bool m_comparing = false;
+    std::map<int, QString> m_nodeValues;
 };

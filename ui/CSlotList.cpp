@@ -8,6 +8,10 @@
 
 CSlotList::CSlotList(QWidget* parent) : QTableWidget(parent) {}
 
+QColor CSlotList::DifferenceColour() {
+    return QColor(0xFF, 0xD9, 0x8A);
+}
+
 void CSlotList::Prepare() {
     setColumnCount(2);
     setHorizontalHeaderLabels({QStringLiteral("No"), QStringLiteral("Card")});
@@ -54,7 +58,13 @@ void CSlotList::Refill(const CCardSlot& model) {
                 name = card->GetCardName().GetShortName();
             }
         }
+        QString explanation;
+        if (IsMarked(row)) {
+            name = name.isEmpty() ? Mark(row) : name + QStringLiteral("  ") + Mark(row);
+            explanation = m_explanations[row];
+        }
         item(row, CardColumn)->setText(name);
+        item(row, CardColumn)->setToolTip(explanation);
         ApplyRowColours(row);
     }
     while (rowCount() > SlotOrder::Count) {
@@ -90,9 +100,20 @@ bool CSlotList::IsGreyed(int row) const {
     return ((m_usedSlots >> (row - 1)) & 1u) == 0;
 }
 
+QString CSlotList::Mark(int row) const {
+    const auto it = m_marks.find(row);
+    return it == m_marks.end() ? QString() : it->second;
+}
+
 void CSlotList::ApplyRowColours(int row) {
     const QPalette& colours = palette();
-    if (IsGreyed(row)) {
+    if (IsMarked(row)) {
+        // A difference found by a compare stands out, greyed or not.
+        for (int column : {CaptionColumn, CardColumn}) {
+            item(row, column)->setBackground(DifferenceColour());
+            item(row, column)->setForeground(QColor(Qt::black));
+        }
+    } else if (IsGreyed(row)) {
         const QColor face = colours.color(QPalette::Button);
         item(row, CaptionColumn)->setBackground(face);
         item(row, CaptionColumn)->setForeground(colours.color(QPalette::Disabled, QPalette::Text));

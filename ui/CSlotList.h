@@ -4,11 +4,13 @@
 
 #include <QTableWidget>
 #include <cstdint>
+#include <map>
 
 // The list of the node's positions in slot order: the communication card first, then the I/O
 // slots 0..31, each with its caption, the short name of its card and a check box. The ticked rows
 // form the transfer mask of the next upload or download. Slots that the configuration does not
-// scan are drawn greyed without a card name.
+// scan are drawn greyed without a card name. After a compare with the node, rows that differ are
+// marked: highlighted, with a note after the card name.
 class CSlotList : public QTableWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,20 @@ public:
     std::uint32_t GetUsedSlotMask() const { return m_usedSlots; }
     // True when the row is drawn greyed (an I/O slot outside the used-slot mask).
     bool IsGreyed(int row) const;
+    // Marks of a compare with the node; a short note is shown after the card name at the next
+    // refill, the full explanation as its tool tip.
+    void SetMark(int row, const QString& note, const QString& explanation) {
+        m_marks[row] = note;
+        m_explanations[row] = explanation;
+    }
+    void ClearMarks() {
+        m_marks.clear();
+        m_explanations.clear();
+    }
+    bool IsMarked(int row) const { return m_marks.count(row) != 0; }
+    QString Mark(int row) const;
+    // Background of the rows and grid rows where the node differs.
+    static QColor DifferenceColour();
     // First selected row, -1 for none.
     int SelectedRow() const;
     void SelectRow(int row);
@@ -52,4 +68,6 @@ private:
     void ApplyRowColours(int row);
 
     std::uint32_t m_usedSlots = 0xFFFFFFFFu;
+    std::map<int, QString> m_marks;
+    std::map<int, QString> m_explanations;
 };

@@ -24,9 +24,19 @@ CVXSETApp::~CVXSETApp() {
 int CVXSETApp::Run() {
     SETDlg dialog;
     m_mainWindow = &dialog;
+    OpenFromArguments(dialog, arguments());
     dialog.exec();
     m_mainWindow = nullptr;
     return 0;
+}
+
+bool CVXSETApp::OpenFromArguments(SETDlg& dialog, const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments[i].startsWith(u'-')) {
+            return dialog.OpenFile(arguments[i]);
+        }
+    }
+    return false;
 }
 
 QIcon CVXSETApp::ApplicationIcon() {

@@ -1,6 +1,7 @@
 #include "ui/SETDlg.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CConfigurationDiff.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/CTraceSink.h"
 #include "foundation/CPrivateException.h"
@@ -119,6 +120,7 @@ void SETDlg::BuildWindow() {
 
     // About entry of the window (the help menu); present only when the language names it.
     m_menuBar = new QMenuBar(this);
+    BuildFileMenu();
     m_helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
     m_aboutAction = m_helpMenu->addAction(QString());
     m_aboutAction->setData(AboutCommand);
@@ -135,6 +137,7 @@ void SETDlg::BuildWindow() {
     m_portBox->setMinimumContentsLength(12);
     portLabel->setBuddy(m_portBox);
     QPushButton* upload = MakeButton(m_communicationGroup, UploadId, QStringLiteral("Upload"));
+    QPushButton* compare = MakeButton(m_communicationGroup, CompareId, QStringLiteral("Compare"));
     QPushButton* download = MakeButton(m_communicationGroup, DownloadId, QStringLiteral("Download"));
     QPushButton* monitor = MakeButton(m_communicationGroup, MonitorId, QStringLiteral("Monitor"));
     auto* communicationRow = new QHBoxLayout(m_communicationGroup);
@@ -142,6 +145,7 @@ void SETDlg::BuildWindow() {
     communicationRow->addWidget(m_portBox, 1);
     communicationRow->addSpacing(12);
     communicationRow->addWidget(upload);
+    communicationRow->addWidget(compare);
     communicationRow->addWidget(download);
     communicationRow->addWidget(monitor);
 
@@ -180,6 +184,13 @@ void SETDlg::BuildWindow() {
     work->addWidget(m_cardButton, 0, 1);
     work->addWidget(m_slotList, 1, 0);
     work->addWidget(m_grid, 1, 1);
+    // What the last compare with the node found; shown only after one.
+    m_compareSummary = new QLabel(this);
+    m_compareSummary->setProperty(CResourceDatabase::ControlIdProperty, CompareSummaryId);
+    m_compareSummary->setWordWrap(true);
+    m_compareSummary->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_compareSummary->hide();
+    work->addWidget(m_compareSummary, 2, 1);
     // The slot list keeps the width its captions need; the grid takes what is left.
     work->setColumnStretch(0, 0);
     work->setColumnStretch(1, 1);
@@ -193,7 +204,8 @@ void SETDlg::BuildWindow() {
 
     // Keyboard order: port, transfers, files, slots, card, parameters.
     setTabOrder(m_portBox, upload);
-    setTabOrder(upload, download);
+    setTabOrder(upload, compare);
+    setTabOrder(compare, download);
     setTabOrder(download, monitor);
     setTabOrder(monitor, open);
     setTabOrder(open, save);
@@ -203,6 +215,7 @@ void SETDlg::BuildWindow() {
     setTabOrder(m_cardButton, m_grid);
 
     connect(upload, &QPushButton::clicked, this, &SETDlg::OnUpload);
+    connect(compare, &QPushButton::clicked, this, &SETDlg::OnCompare);
     connect(download, &QPushButton::clicked, this, &SETDlg::OnDownload);
     connect(monitor, &QPushButton::clicked, this, &SETDlg::OnMonitor);
     connect(open, &QPushButton::clicked, this, &SETDlg::OnOpenFile);
@@ -301,7 +314,9 @@ void SETDlg::ApplyTexts() {
     m_aboutAction->setText(about);
     m_aboutAction->setVisible(!about.isEmpty());
     m_helpMenu->setTitle(help.isEmpty() ? QStringLiteral("&Help") : help);
-    m_menuBar->setVisible(!about.isEmpty());
+    // The help menu holds only the about entry; the File menu is always there.
+    m_helpMenu->menuAction()->setVisible(!about.isEmpty());
+    ApplyFileTexts();
     ApplyViewMenuTexts();
     ApplyAccessibleTexts();
 }
@@ -321,11 +336,8 @@ void SETDlg::ApplyViewMenuTexts() {
     const QString entry = texts.GetMessageText(QStringLiteral("trace.menuentry"));
     m_viewMenu->setTitle(texts.GetMessageText(QStringLiteral("trace.viewmenu")));
     m_traceAction->setText(entry);
-    // Like the about entry, the trace entry is there when the language names it; the menu bar
-    // shows the menus that have an entry.
+    // Like the about entry, the trace entry is there when the language names it.
     m_viewMenu->menuAction()->setVisible(!entry.isEmpty());
-    m_helpMenu->menuAction()->setVisible(m_aboutAction->isVisible());
-    m_menuBar->setVisible(!entry.isEmpty() || m_aboutAction->isVisible());
     if (m_traceWindow) {
         m_traceWindow->ApplyTexts();
     }
@@ -403,6 +415,8 @@ void SETDlg::ShowCurrentSlot() {
         m_cardButton->setEnabled(false);
         m_grid->ShowCard(CreateCard(false, 0));
     }
+    ShowComparisonInGrid();
+    RememberShownCard();
 }
 
 void SETDlg::OnSlotSelectionChanged() {
@@ -420,6 +434,10 @@ void SETDlg::Update(CObservable* subject) {
     }
     m_slotList->Refill(m_slots);
     m_slotList->viewport()->update();
+    if (ShownCardChanged()) {
+        SetModified(true);
+    }
+    UpdateComparison();
 }
 
 CardRef SETDlg::CreateCard(bool communication, int typeCode) {
@@ -490,6 +508,8 @@ bool SETDlg::PlaceCard(int command) {
             m_slots.SetCard(m_currentIndex + i, CreateCard(false, 0));
         }
     }
+    SetModified(true);
+    UpdateComparison();
     RefreshSlots();
     return true;
 }
@@ -557,7 +577,11 @@ bool SETDlg::OpenFile(const QString& path) {
         return false;
     }
     m_fileName = QFileInfo(path).fileName();
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    AddRecentFile(path);
+    SetModified(false);
     ShowFileName();
+    ClearComparison();
     RefreshSlots();
     return true;
 }
@@ -570,11 +594,17 @@ bool SETDlg::SaveFile(const QString& path) {
         return false;
     }
     m_fileName = QFileInfo(path).fileName();
+    m_filePath = QFileInfo(path).absoluteFilePath();
+    AddRecentFile(path);
+    SetModified(false);
     ShowFileName();
     return true;
 }
 
 void SETDlg::OnOpenFile() {
+    if (!MaySetAside()) {
+        return;
+    }
     const QString path = ChooseOpenFile();
     if (!path.isEmpty()) {
         OpenFile(path);
@@ -608,6 +638,10 @@ PortSettings SETDlg::StorePortChoice() const {
 }
 
 void SETDlg::OnUpload() {
+    // The upload replaces the ticked slots: changed work is saved or given up first.
+    if (!MaySetAside()) {
+        return;
+    }
     const TraceOfferScope traceOffer(*this);
     try {
         CADPCOMInterface link;
@@ -619,6 +653,9 @@ void SETDlg::OnUpload() {
         // Only a complete upload changes the configuration, and only in the ticked slots.
         if (!worker.GetFailure() && !worker.IsCancelled()) {
             m_slots.CopySelected(worker.Slots(), mask);
+            // Read from the node, not from a file: a change until it is saved.
+            SetModified(true);
+            ClearComparison();
             RefreshSlots();
         }
         CProgressDialog::ReportFailure(this, worker);

@@ -7,15 +7,19 @@
 #include "foundation/CAppSettings.h"
 #include "foundation/CResourceManager.h"
 #include "monitor/CObserver.h"
+#include "ui/CMessageBox.h"
 #include "ui/CPortListSource.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 class CADPCOMInterface;
 class CCardButton;
+class CConfigurationDiff;
 class CMonitorDialog;
 class CProgressThreadInterface;
 class CParameterListCtrl;
@@ -28,13 +32,15 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QPushButton;
 
 // The main window of the configuration tool: holds the configuration being edited (one slot
 // model) and offers every command of the tool: the port choice, reading and writing the node,
 // the live monitor, opening and saving configuration files, choosing the card of a slot, and
-// editing the parameters of the selected card in the grid. It lives for the whole run; closing it
-// ends the program without asking.
+// editing the parameters of the selected card in the grid, comparing the configuration with the
+// node, and the File menu (open, save, recent files, the commissioning report). It lives for the
+// whole run; closing it ends the program, after asking to save a changed configuration.
 class SETDlg : public QDialog, public CResourceManager, public CObserver {
     Q_OBJECT
 public:
@@ -56,7 +62,12 @@ public:
         AllOnOffId = 1026,
         CommunicationGroupId = 1027,
         FileGroupId = 1028,
+        CompareId = 1029,
+        CompareSummaryId = 1030,
     };
+    // Recent files the File menu offers.
+    static constexpr int MaxRecentFiles = 8;
+    using SaveChoice = CMessageBox::SaveChoice;
     // Command of card choice row k: CardCommandBase + k.
     static constexpr int CardCommandBase = 0x9000;
     static constexpr int CardCommandLast = 0x90F3;
@@ -132,6 +143,33 @@ public:
     // The communication trace window; null until it was first shown.
     CTraceWindow* TraceWindow() const { return m_traceWindow; }
 
+    // --- File menu, unsaved changes, compare (SETDlgFile.cpp, SETDlgCompare.cpp) -------------
+    // Whether the configuration changed since it was last loaded or saved (an upload counts as a
+    // change until saved). The window title carries a mark while it is set.
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified);
+    // Full path of the file last opened or saved; empty before.
+    QString GetFilePath() const { return m_filePath; }
+    // Asks Save, Discard or Cancel when the configuration changed; true when the work may be set
+    // aside (saved, discarded, or nothing to lose).
+    bool MaySetAside();
+    // Saves to the file in use, or asks for a name when there is none; true when saved.
+    bool Save();
+    // The recent files, newest first.
+    QStringList RecentFiles() const;
+    QMenu* FileMenu() const { return m_fileMenu; }
+    QMenu* RecentMenu() const { return m_recentMenu; }
+    // Opens a file given on the command line, dropped on the window or chosen from the recent
+    // files: asks first when the configuration changed.
+    bool OpenWithGuard(const QString& path);
+    // Writes the commissioning report of the configuration; a failure is shown.
+    bool ExportReport(const QString& path);
+    // The last compare with the node, null when there was none since the configuration was
+    // replaced.
+    const CConfigurationDiff* Comparison() const { return m_comparison.get(); }
+    const CCardSlot* ComparedNode() const { return m_comparedNode.get(); }
+    QLabel* CompareSummary() const { return m_compareSummary; }
+
     // Text of the card button for a card's long name: " model\n description".
     static QString CardButtonText(const QString& longName);
     // The file dialog filter of a "description|pattern|...||" filter text.
@@ -145,8 +183,14 @@ public slots:
     void OnDownload();
     void OnMonitor();
 
+    // Reads the ticked slots of the node into a configuration of its own and shows where it
+    // differs from the configuration being edited; the configuration is not changed.
+    void OnCompare();
     void OnOpenFile();
     void OnSaveFile();
+    void OnSaveAs();
+    void OnExportReport();
+    void OnPrint();
     void OnCardButton();
     void OnAllOnOff(bool on);
     // The about box of the configuration tool (the about entry of the window).
@@ -168,8 +212,17 @@ protected:
     virtual QString ChooseSaveFile();
     // A new card of a type code from the communication or the I/O catalogue.
     virtual CardRef CreateCard(bool communication, int typeCode);
+    // Save, Discard or Cancel for a changed configuration.
+    virtual SaveChoice AskSaveChanges();
+    // File name chosen for the report; empty when the user cancels.
+    virtual QString ChooseReportFile();
+    // The print dialog; true when the user chose to print.
+    virtual bool ChoosePrinter(QPrinter& printer);
 
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildWindow();
@@ -183,6 +236,23 @@ private:
     void ShowFileName();
     void OnSlotSelectionChanged();
     QString FileDialogCaption(int controlId) const;
+    void BuildFileMenu();
+    void ApplyFileTexts();
+    void FillRecentMenu();
+    void AddRecentFile(const QString& path);
+    void UpdateTitle();
+    // The file name the configuration goes by: its file's name or the language's "untitled".
+    QString DocumentName() const;
+    // Drops the compare result (the configuration was replaced as a whole).
+    void ClearComparison();
+    // Compares again after an edit and shows the marks in the slot list, the grid and the summary.
+    void UpdateComparison();
+    void ShowComparisonInGrid();
+    // The register words of the card the grid shows, kept to tell whether a committed edit changed
+    // anything (a value the card refuses changes nothing and loses no work).
+    void RememberShownCard();
+    // True when the shown card's words differ from those remembered; remembers the new ones.
+    bool ShownCardChanged();
 
     std::unique_ptr<CPortListSource> m_ports;
     CIOCardType m_ioFactory;
@@ -192,6 +262,12 @@ private:
     QMenu* m_cardMenu = nullptr;
     int m_currentIndex = 0;
     QString m_fileName;
+    QString m_filePath;
+    bool m_modified = false;
+    std::unique_ptr<CCardSlot> m_comparedNode;
+    std::unique_ptr<CConfigurationDiff> m_comparison;
+    TransferMask m_compareMask = 0;
+    std::vector<std::uint16_t> m_shownWords;
 
     CParameterListCtrl* m_grid = nullptr;
     CSlotList* m_slotList = nullptr;
@@ -207,4 +283,12 @@ private:
     QMenu* m_viewMenu = nullptr;
     QAction* m_traceAction = nullptr;
     CTraceWindow* m_traceWindow = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_recentMenu = nullptr;
+    QAction* m_openAction = nullptr;
+    QAction* m_saveAction = nullptr;
+    QAction* m_saveAsAction = nullptr;
+    QAction* m_exportAction = nullptr;
+    QAction* m_printAction = nullptr;
+    QLabel* m_compareSummary = nullptr;
 };

@@ -1,6 +1,6 @@
 # The windows of the configuration tool (library vxsetui) and its program VXSET.
 add_library(vxsetui STATIC)
-target_link_libraries(vxsetui PUBLIC vxui vxcore Qt6::Widgets)
+target_link_libraries(vxsetui PUBLIC vxui vxcore vxreport Qt6::Widgets Qt6::PrintSupport)
 target_sources(vxsetui PRIVATE
   CCardButton.cpp
   CCardButton.h
@@ -50,6 +50,8 @@ target_sources(vxsetui PRIVATE
   CVXSETApp.cpp
   CVXSETApp.h
   SETDlg.cpp
+  SETDlgCompare.cpp
+  SETDlgFile.cpp
   SETDlg.h
 )
 
@@ -70,7 +72,7 @@ add_dependencies(VXSET language_files)
 # Pictures of the windows, made offscreen against the simulator's demo node (scripts/screenshots).
 # A tool of the source tree, never installed.
 add_executable(vxset-screenshots screenshots/vxset_screenshots.cpp)
-target_link_libraries(vxset-screenshots PRIVATE vxsetui vxsim vxlauncher)
+target_link_libraries(vxset-screenshots PRIVATE vxsetui vxreport vxsim vxlauncher)
 target_compile_definitions(vxset-screenshots PRIVATE VX_LANGUAGE_DIR="${VX_VXSET_DIR}"
                                                      VX_LAUNCHER_LANGUAGE_DIR="${CMAKE_SOURCE_DIR}/resources/TOOLDECK")
 set_target_properties(vxset-screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tools")

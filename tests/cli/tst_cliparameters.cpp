@@ -2,7 +2,8 @@
 // "show" and "diff" report, on test cards with every kind of row.
 #include "CliTestSupport.h"
 #include "cardmodel/CCardSlot.h"
-#include "cli/CConfigurationDiff.h"
+#include "cardmodel/CConfigurationDiff.h"
+#include "cardmodel/CParameterRows.h"
 #include "cli/CConfigurationView.h"
 #include "cli/CParameterEditor.h"
 #include "cli/CTextTable.h"
@@ -132,7 +133,7 @@ void TestCliParameters::setValue() {
         QCOMPARE(exception.message(), error);
     }
     // A refused value leaves the card unchanged.
-    QCOMPARE(qint64(CConfigurationView::FileValue(card, index)), value);
+    QCOMPARE(qint64(CParameterRows::FileValue(card, index)), value);
 }
 
 void TestCliParameters::slotSet_data() {
@@ -159,7 +160,7 @@ void TestCliParameters::slotSet() {
     } catch (const CPrivateException& exception) {
         QCOMPARE(exception.message(), QStringLiteral("Not an integer."));
     }
-    QCOMPARE(qint64(CConfigurationView::FileValue(card, CliTestComCard::Scan)), value);
+    QCOMPARE(qint64(CParameterRows::FileValue(card, CliTestComCard::Scan)), value);
     QCOMPARE(card.GetValueText(CliTestComCard::Scan), shown);
 }
 
@@ -285,10 +286,24 @@ void TestCliParameters::differences() {
     QCOMPARE(json[1][QStringLiteral("second")][QStringLiteral("text")].toString(),
              QStringLiteral("0 to 10 V"));
 
-    const QStringList lines = diff.ToTable(QStringLiteral("a.xml"), QStringLiteral("b.xml")).split(u'\n');
+    const QStringList lines =
+        CConfigurationView::DiffTable(diff, QStringLiteral("a.xml"), QStringLiteral("b.xml")).split(u'\n');
     QCOMPARE(lines.value(0), QStringLiteral("Slot     Parameter          a.xml       b.xml"));
     QCOMPARE(lines.value(1), QStringLiteral("Slot 02  Channel 1 / Gain   0           -7"));
     QCOMPARE(lines.value(2), QStringLiteral("Slot 02  Channel 2 / Range  4 to 20 mA  0 to 10 V"));
+
+    // The marks of a compare view: one slot, two rows, found by their table rows.
+    const int position = SlotOrder::IndexOf(2);
+    QCOMPARE(diff.DifferingSlotCount(), 1);
+    QCOMPARE(diff.DifferingParameterCount(), 2);
+    QCOMPARE(diff.DifferingPositions(), TransferMask{1} << position);
+    QVERIFY(!diff.IsCardDifferent(position));
+    QVERIFY(diff.Find(position, CliTestCard::Ch1Gain) != nullptr);
+    QVERIFY(diff.Find(position, CliTestCard::Ch1Range) == nullptr);
+    // Positions outside the mask are not compared.
+    const CConfigurationDiff unticked(Node(a), Node(b),
+                                      CConfigurationDiff::AllPositions & ~(TransferMask{1} << position));
+    QVERIFY(unticked.IsEmpty());
 }
 
 void TestCliParameters::cardDifferenceHidesParameters() {

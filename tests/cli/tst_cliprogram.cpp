@@ -51,6 +51,7 @@ private slots:
     void setRefused_data();
     void setRefused();
     void newScanMapEmptiesSlotsAndSaysSo();
+    void reportInEachFormat();
     void uploadAndCompareWithASimulatedNode();
     void uploadsOfAMovingNodeAgree();
     void ctrlCCancelsTheProgramCleanly();
@@ -188,6 +189,13 @@ void TestCliProgram::exitCodes_data() {
                                   << "missing.xml: Not a configuration file.\n";
     QTest::newRow("bad slot") << QStringList{"set", "a.xml", "64", "gain", "1"} << 2 << ""
                               << "\"64\" is not a slot.";
+    QTest::newRow("report without its output") << QStringList{"report", "a.xml"} << 2 << ""
+                                               << "The option -o is required.";
+    QTest::newRow("report in an unknown format") << QStringList{"report", "a.xml", "-o", "a.txt"} << 2 << ""
+                                                 << "\"a.txt\" is not a report format";
+    QTest::newRow("report of a missing file")
+        << QStringList{"report", "missing.xml", "-o", "a.pdf"} << 3 << ""
+        << "missing.xml: Not a configuration file.\n";
     QTest::newRow("diff of a missing file") << QStringList{"diff", "missing.xml", "other.xml"} << 3 << ""
                                             << "missing.xml: Not a configuration file.\n";
 }
@@ -354,6 +362,35 @@ void TestCliProgram::newScanMapEmptiesSlotsAndSaysSo() {
     QCOMPARE(node.GetCard(5)->GetModelName(), QStringLiteral("null"));
 }
 
+void TestCliProgram::reportInEachFormat() {
+    const QString file = WriteConfiguration(QStringLiteral("report.xml"), [](CCardSlot& node) {
+        node.SetCard(SlotOrder::IndexOf(3), CIOCardType().CreateByCode(1));
+    });
+    // The format from the extension, or named with --format whatever the extension.
+    const Result pdf = Run({QStringLiteral("report"), file, QStringLiteral("-o"), QStringLiteral("r.pdf")});
+    const Result html = Run({QStringLiteral("report"), file, QStringLiteral("-o"), QStringLiteral("r.HTML")});
+    const Result csv = Run({QStringLiteral("report"), QStringLiteral("--format"), QStringLiteral("csv"), file,
+                            QStringLiteral("-o"), QStringLiteral("r.txt")});
+    for (const Result& result : {pdf, html, csv}) {
+        QCOMPARE(result.code, 0);
+        QVERIFY(result.out.isEmpty());
+    }
+    QFile page(Path(QStringLiteral("r.HTML")));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll());
+    QVERIFY(text.contains(QStringLiteral("<h3>Slot 03: ")));
+    QVERIFY(text.contains(QStringLiteral("PDO Input size: ")));
+    QFile table(Path(QStringLiteral("r.txt")));
+    QVERIFY(table.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(table.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY(lines.size() > 2);
+    QVERIFY(lines.last().startsWith(QStringLiteral("3,VX-A102,")));
+    QFile document(Path(QStringLiteral("r.pdf")));
+    QVERIFY(document.open(QIODevice::ReadOnly));
+    QVERIFY(document.read(5) == "%PDF-");
+}
+
 void TestCliProgram::uploadAndCompareWithASimulatedNode() {
     QProcess simulator;
     const QString port = StartSimulator(simulator);
@@ -366,6 +403,10 @@ void TestCliProgram::uploadAndCompareWithASimulatedNode() {
                                 QStringLiteral("timeout"), QStringLiteral("12.5")});
     const Result differs =
         Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("demo.xml")});
+    // Compared without the communication card, the changed time-out is not looked at.
+    const Result ioOnly =
+        Run({QStringLiteral("compare"), QStringLiteral("--port"), port, QStringLiteral("--slots"),
+             QStringLiteral("0-31"), QStringLiteral("demo.xml")});
     simulator.terminate();
     simulator.waitForFinished(5000);
     QCOMPARE(upload.code, 0);
@@ -374,6 +415,8 @@ void TestCliProgram::uploadAndCompareWithASimulatedNode() {
     QVERIFY(compare.out.isEmpty());
     QCOMPARE(changed.code, 0);
     QCOMPARE(differs.code, 5);
+    QCOMPARE(ioOnly.code, 0);
+    QVERIFY(ioOnly.out.isEmpty());
     QVERIFY2(differs.out.startsWith(QStringLiteral("Slot  Parameter       File      Node\n"
                                                    "Comm  RTU / Time-out  12.5 (s)  ")),
              qPrintable(differs.out));

@@ -57,6 +57,12 @@ public:
         messages.clear();
         questions.clear();
         answers.clear();
+        saveQuestions.clear();
+        saveAnswer = CMessageBox::SaveChoice::Discard;
+        CMessageBox::SetSaveQuestionHandler([this](const QString& text) {
+            saveQuestions.append(text);
+            return saveAnswer;
+        });
         QSettings(QSettings::UserScope, QStringLiteral("NORVEL"), QStringLiteral("VXSET")).clear();
         CMessageBox::SetHandler([this](CMessageBox::Kind kind, const QString& text) {
             messages.append({kind, text});
@@ -75,6 +81,7 @@ public:
     void TearDown() {
         CMessageBox::SetHandler({});
         CMessageBox::SetQuestionHandler({});
+        CMessageBox::SetSaveQuestionHandler({});
     }
 
     // Ports of the test: no system ports, only the simulated nodes of the test's runtime folder.
@@ -100,6 +107,10 @@ public:
     QList<Message> messages;
     QList<Question> questions;
     std::deque<bool> answers;
+    // Questions whether to save a changed configuration, and the answer each gets (Discard unless a
+    // test says otherwise, so that changed work never holds up a test about something else).
+    QStringList saveQuestions;
+    CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Discard;
 
 private:
     QTemporaryDir m_dir;

@@ -41,8 +41,15 @@ public:
         CMessageBox::SetHandler([this](CMessageBox::Kind kind, const QString& text) {
             messages.append({kind, text});
         });
+        CMessageBox::SetSaveQuestionHandler([this](const QString& text) {
+            saveQuestions.append(text);
+            return saveAnswer;
+        });
     }
-    ~UiTestEnvironment() { CMessageBox::SetHandler({}); }
+    ~UiTestEnvironment() {
+        CMessageBox::SetHandler({});
+        CMessageBox::SetSaveQuestionHandler({});
+    }
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -65,6 +72,10 @@ public:
     }
 
     QList<Message> messages;
+    // Questions whether to save a changed configuration, and the answer each gets (Discard unless a
+    // test says otherwise, so that changed work never holds up a test about something else).
+    QStringList saveQuestions;
+    CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Discard;
 
 private:
     QTemporaryDir m_dir;

@@ -156,7 +156,8 @@ void TestSETDlg::Show(SETDlg& dialog) {
 void TestSETDlg::startUp() {
     TestDialog dialog;
     Show(dialog);
-    QCOMPARE(dialog.windowTitle(), GetProductTitle());
+    // No file yet; "[*]" is where the mark of unsaved changes goes.
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Untitled[*] - ") + GetProductTitle());
     QVERIFY(!dialog.windowIcon().pixmap(48, 48).isNull());
     QCOMPARE(m_env->messages.size(), 0);
     // Texts of the language file.
@@ -605,7 +606,8 @@ void TestSETDlg::aboutEntry() {
     UiTestEnvironment::SetLanguageSetting(language);
     TestDialog dialog;
     Show(dialog);
-    QCOMPARE(dialog.MenuBar()->isVisible(), present);
+    // The File menu is always there; the help menu holds only the about entry.
+    QVERIFY(dialog.MenuBar()->isVisible());
     QCOMPARE(dialog.AboutAction()->isVisible(), present);
     if (present) {
         QCOMPARE(dialog.AboutAction()->text(), QStringLiteral("&About VXSET..."));

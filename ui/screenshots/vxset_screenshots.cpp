@@ -3,13 +3,16 @@
 // demo node in this process and saves PNG files, in English (-en) and Japanese (-ja), of the main
 // window after an upload, the progress window during the upload, the communication trace of the
 // upload, the monitor window with the live node (its upper and lower rows), the language
-// preference, the about boxes, the bit and slot-set editors and the launcher.
+// preference, the about boxes, the bit and slot-set editors, the launcher, the compare view and the
+// first page of the commissioning report.
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
 #include "foundation/CAppSettings.h"
 #include "foundation/ProgramIdentity.h"
 #include "launcher/CTOOLDECKDlg.h"
+#include "report/CCommissioningReport.h"
+#include "report/CReportDocument.h"
 #include "simulator/NodeSimulator.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CEditDO16.h"
@@ -17,6 +20,7 @@
 #include "ui/CEditDO4.h"
 #include "ui/CEditDO8.h"
 #include "ui/CEditScanMap.h"
+#include "ui/CMessageBox.h"
 #include "ui/CMonitorDialog.h"
 #include "ui/CMonitorListCtrl.h"
 #include "ui/CPreferencesDialog.h"
@@ -27,6 +31,7 @@
 #include "ui/SETDlg.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -83,6 +88,43 @@ int SaveTracePicture(SETDlg& dialog, const QString& folder, const QString& suffi
     const int failures =
         Save(window, folder + QStringLiteral("/trace") + suffix + QStringLiteral(".png")) ? 0 : 1;
     window->close();
+    return failures;
+}
+
+// The compare view and the first report page in each language: the configuration read from the
+// node (held still, so that only the changes below differ) with one parameter changed in slot 0 and
+// another card chosen for slot 3, compared with the node again.
+int CompareAndReport(SETDlg& dialog, NodeSimulator& simulator, const QString& folder) {
+    int failures = 0;
+    simulator.WithNode([](SimNode& node) {
+        node.SetLiveMotion(false);
+        return 0;
+    });
+    dialog.OnUpload();
+    const CardRef card = dialog.Slots().GetCard(0);
+    for (int index = 0; card && index < card->GetDescriptorCount(); ++index) {
+        if (card->GetDescriptor(index).IsValueRow() && !card->IsLocked(index) &&
+            card->GetDescriptor(index).type == ParameterType::Number16) {
+            card->StepValue(index, 5);
+            break;
+        }
+    }
+    dialog.SlotList()->SelectRow(SlotOrder::IndexOf(3));
+    dialog.PlaceCard(SETDlg::CardCommandBase + 2);
+    for (const auto& [language, suffix] : {std::pair{"English.lng", "en"}, std::pair{"Japanese.lng", "ja"}}) {
+        dialog.ChangeLanguage(QString::fromLatin1(language));
+        dialog.OnCompare();
+        dialog.SlotList()->SelectRow(SlotOrder::IndexOf(0));
+        QApplication::processEvents();
+        failures +=
+            Save(&dialog, folder + QStringLiteral("/compare-%1.png").arg(QLatin1String(suffix))) ? 0 : 1;
+        const CCommissioningReport report(dialog.Slots(), QStringLiteral("demo-node.set"),
+                                          QDateTime::currentDateTime());
+        const QString path = folder + QStringLiteral("/report-%1.png").arg(QLatin1String(suffix));
+        const bool saved = CReportDocument(report).PageImage(1, 110).save(path);
+        std::printf("%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+        failures += saved ? 0 : 1;
+    }
     return failures;
 }
 
@@ -148,6 +190,10 @@ int MainAndMonitorPictures(NodeSimulator& simulator, const QString& folder, cons
                     });
             });
             dialog.OnMonitor();
+            // 3. Compare with the node and the report, in both languages at once.
+            if (suffix == QLatin1String("-en")) {
+                failures += CompareAndReport(dialog, simulator, folder);
+            }
             dialog.close();
         });
     });
@@ -258,6 +304,8 @@ int main(int argc, char** argv) {
     }
     simulator.Start();
 
+    // The configuration read from the node is not kept.
+    CMessageBox::SetSaveQuestionHandler([](const QString&) { return CMessageBox::SaveChoice::Discard; });
     int failures = 0;
     for (const auto& [file, suffix] : {std::pair{"English.lng", "-en"}, std::pair{"Japanese.lng", "-ja"}}) {
         QSettings(QSettings::UserScope, QStringLiteral("NORVEL"), QStringLiteral("TOOLDECK"))

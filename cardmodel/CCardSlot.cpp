@@ -142,7 +142,12 @@ void CCardSlot::Load(const QString& path) {
         if (application != QLatin1String("VXSET") || fileType != QLatin1String("configuration")) {
             RaiseKey("illfileerr");
         }
-    } catch (const CPrivateException&) {
+    } catch (const CPrivateException& error) {
+        // A file that cannot be read at all says why (missing, no permission, a folder).
+        if (error.kind() == FailureKind::File &&
+            error.message() != GetResourceDatabase().GetMessageText(QStringLiteral("illfileerr"))) {
+            throw;
+        }
         RaiseKey("illfileerr");
     }
     if (!IsAcceptedFileVersion(version)) {

@@ -1,5 +1,6 @@
 #include "foundation/CXmlReaderWriter.h"
 
+#include "foundation/CFileFailure.h"
 #include "foundation/CMessageFormatter.h"
 #include "foundation/CPrivateException.h"
 
@@ -85,8 +86,10 @@ void CXmlReaderWriter::CreateDocument(const QString& rootName) {
 
 void CXmlReaderWriter::Load(const QString& path) {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        throw CPrivateException(QStringLiteral("CXmlReaderWriter::Load failed"));
+        // A file that cannot be read is told apart from one that is not a document.
+        throw CFileFailure::Raise(path, false, errno, QStringLiteral("CXmlReaderWriter::Load failed"));
     }
     const QByteArray bytes = file.readAll();
     auto document = std::make_unique<pugi::xml_document>();
@@ -116,29 +119,38 @@ void CXmlReaderWriter::Save(const QString& path) const {
     m_document->save(stream, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = stream.str();
 
+    // Every failure names the file and its cause (CFileFailure); the error number is taken at once,
+    // before the clean-up can change it.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        throw CPrivateException(file.errorString());
+        const int error = errno;
+        throw CFileFailure::Raise(path, true, error, file.errorString());
     }
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(reason);
+        throw CFileFailure::Raise(path, true, error, reason);
     }
     // The new file replaces the old one only once its bytes are known to be on the disk: a failed
     // flush to the disk keeps the old file and is reported (the commit itself ignores it).
     if (!file.flush()) {
+        const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(reason);
+        throw CFileFailure::Raise(path, true, error, reason);
     }
     if (!SyncToDisk(file)) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(reason);
+        throw CFileFailure::Raise(path, true, error, reason);
     }
+    errno = 0;
     if (!file.commit()) {
-        throw CPrivateException(file.errorString());
+        const int error = errno;
+        throw CFileFailure::Raise(path, true, error, file.errorString());
     }
 }
 

@@ -291,10 +291,23 @@ void CMonitorDialog::ShowLoopTestState() {
 }
 
 void CMonitorDialog::reject() {
-    if (m_list->IsLoopTestOn() &&
-        !CMessageBox::AskYesNo(this, CMessageBox::Icon::Warning,
-                               FormatMessageText(QStringLiteral("looptestwarn")), true)) {
-        return;
+    if (m_list->IsLoopTestOn()) {
+        // The safe answer (the monitor stays open) is the default; the outputs are left forced
+        // only when the engineer chooses so.
+        const QStringList answers = {FormatMessageText(QStringLiteral("looptestoffclose")),
+                                     FormatMessageText(QStringLiteral("looptestleaveclose")),
+                                     FormatMessageText(QStringLiteral("looptestkeepopen"))};
+        const int answer = CMessageBox::AskChoice(this, CMessageBox::Icon::Warning,
+                                                  FormatMessageText(QStringLiteral("looptestwarn")), answers,
+                                                  LoopTestKeepOpen);
+        if (answer == LoopTestSwitchOffAndClose) {
+            OnLoopTestClicked(false);
+            if (m_list->IsLoopTestOn()) {
+                return; // the adapter did not switch it off: the failure was shown, stay open
+            }
+        } else if (answer != LoopTestLeaveOnAndClose) {
+            return;
+        }
     }
     CObserverDialog::reject();
     SaveSize();

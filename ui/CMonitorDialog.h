@@ -22,7 +22,8 @@ class QCheckBox;
 // a grid of the parameters that may be adjusted while the node runs; once per scan cycle, just
 // before the scan reaches that card again, the grid's card is written back to the node. The loop
 // test box switches the adapter's loop test; while it is on, outputs can be set by hand in the
-// list. Closing with the loop test on asks first (closing does not switch it off).
+// list. Closing with the loop test on asks first: keep the monitor open (the default), switch the
+// loop test off and close, or close and leave it on.
 class CMonitorDialog : public CObserverDialog, public CResourceManager {
     Q_OBJECT
 public:
@@ -36,6 +37,12 @@ public:
     // Saved window sizes outside this range are ignored.
     static constexpr int MinimumSavedSize = 10;
     static constexpr int MaximumSavedSize = 32767;
+    // The answers of the question on closing with the loop test on, in button order.
+    enum LoopTestCloseAnswer {
+        LoopTestSwitchOffAndClose = 0,
+        LoopTestLeaveOnAndClose = 1,
+        LoopTestKeepOpen = 2
+    };
 
     explicit CMonitorDialog(QWidget* parent = nullptr);
     ~CMonitorDialog() override;

@@ -16,6 +16,7 @@
 
 class CADPCOMInterface;
 class CCardButton;
+class CDownloadThread;
 class CMonitorDialog;
 class CProgressThreadInterface;
 class CParameterListCtrl;
@@ -127,6 +128,8 @@ public:
     QLabel* FileNameLabel() const { return m_fileNameLabel; }
     QMenuBar* MenuBar() const { return m_menuBar; }
     QAction* AboutAction() const { return m_aboutAction; }
+    // The line that confirms the last finished upload or download ("Download finished: ...").
+    QLabel* StatusLine() const { return m_statusLine; }
 
     // Text of the card button for a card's long name: " model\n description".
     static QString CardButtonText(const QString& longName);
@@ -150,6 +153,9 @@ public slots:
     // The language preference (button 1006, hidden in this program): the chosen language file is
     // loaded and applied at once.
     void OnPreferences();
+    // Builds the port list again from the ports present now, keeping the chosen port when it is
+    // still there (when the drop-down opens, and after a port failed to open).
+    void RefreshPorts();
 
 protected:
     // Runs a transfer worker under the progress window until it has ended.
@@ -168,10 +174,20 @@ private:
     void BuildWindow();
     void InitDialog();
     void FillPortBox();
+    // Fills the port box and chooses the row of the path, else of the display name, else row 0.
+    void FillPortBox(const QString& chosenPath, const QString& chosenName);
     void ApplyTexts();
     void ShowFileName();
     void OnSlotSelectionChanged();
     QString FileDialogCaption(int controlId) const;
+    // After a transfer: the status line of a success, the report of a failure or a cancel (a
+    // download also tells which cards it wrote).
+    void ReportDownload(const CDownloadThread& worker);
+    void ReportTransferFailure(const CProgressThreadInterface& worker, const QString& outcome = {});
+    void ShowStatus(const QString& text);
+    static QString Now();
+    // Cards of the selected positions (the communication card and the non-empty I/O slots).
+    static int CountCards(const CCardSlot& configuration, TransferMask mask);
 
     std::unique_ptr<CPortListSource> m_ports;
     CIOCardType m_ioFactory;
@@ -193,4 +209,5 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QMenu* m_helpMenu = nullptr;
     QAction* m_aboutAction = nullptr;
+    QLabel* m_statusLine = nullptr;
 };

@@ -51,9 +51,10 @@ template <class Exchange> void AtCard(const QString& place, Exchange&& exchange)
         if (error.isCancel()) {
             throw;
         }
-        throw CPrivateException(
-            CResourceManager::FormatMessageText(QStringLiteral("dlcardfailure"), {place, error.message()}),
-            error);
+        const QString text =
+            CResourceManager::FormatMessageText(QStringLiteral("dlcardfailure"), {place, error.message()});
+        // A language file without the text keeps the failure as it was (an empty text is a cancel).
+        throw CPrivateException(text.isEmpty() ? error.message() : text, error);
     }
 }
 

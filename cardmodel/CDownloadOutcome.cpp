@@ -2,6 +2,7 @@
 
 #include "cardmodel/CCardInterface.h"
 
+#include <QTime>
 #include <algorithm>
 
 void CDownloadOutcome::Plan(const CCardSlot& configuration, TransferMask mask) {
@@ -92,6 +93,24 @@ QString CDownloadOutcome::Describe(const CCardSlot& configuration) const {
     return lines.join(QLatin1Char('\n'));
 }
 
-QString CDownloadOutcome::FinishedLine(const QString& time) const {
-    return FormatMessageText(QStringLiteral("dlfinished"), {static_cast<long long>(m_written.size()), time});
+namespace {
+QString TimeOfDay() {
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+} // namespace
+
+QString CDownloadOutcome::FinishedLine() const {
+    return FormatMessageText(QStringLiteral("dlfinished"),
+                             {static_cast<long long>(m_written.size()), TimeOfDay()});
+}
+
+QString CDownloadOutcome::UploadFinishedLine(const CCardSlot& uploaded, TransferMask mask) {
+    long long cards = 0;
+    for (int index = 0; index < SlotOrder::Count; ++index) {
+        const CardRef card = uploaded.GetCardAt(index);
+        if ((mask & (TransferMask{1} << index)) != 0 && card && (index == 0 || card->GetTypeCode() != 0)) {
+            ++cards;
+        }
+    }
+    return FormatMessageText(QStringLiteral("ulfinished"), {cards, TimeOfDay()});
 }

@@ -35,8 +35,11 @@ public:
     // The report after a download that stopped: the cards in each state, and whether the node is
     // left mixed or unchanged. Cards are named as "Slot 04 (VX-A161)".
     QString Describe(const CCardSlot& configuration) const;
-    // The status line of a download that finished.
-    QString FinishedLine(const QString& time) const;
+    // The status line of a download that finished now.
+    QString FinishedLine() const;
+    // The status line of an upload that finished now: the cards read in the selected positions
+    // (the communication card and the non-empty I/O slots).
+    static QString UploadFinishedLine(const CCardSlot& uploaded, TransferMask mask);
 
     // "Slot 04 (VX-A161)", "Comm (VX-L10)": a slot and the model of its card.
     static QString CardPlace(const CCardSlot& configuration, int slot);

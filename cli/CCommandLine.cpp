@@ -11,7 +11,7 @@ struct OptionInfo {
     char shortName;
 };
 
-constexpr std::array<OptionInfo, 10> Options = {{
+constexpr std::array<OptionInfo, 11> Options = {{
     {"help", false, 'h'},
     {"version", false, 0},
     {"lang", true, 0},
@@ -22,6 +22,7 @@ constexpr std::array<OptionInfo, 10> Options = {{
     {"dry-run", false, 0},
     {"yes", false, 0},
     {"count", true, 0},
+    {"drop-cards", false, 0},
 }};
 
 const OptionInfo* FindLong(const QString& name) {

@@ -1,6 +1,7 @@
 #include "cli/CDeviceCommands.h"
 
 #include "cardmodel/CCardInterface.h"
+#include "cardmodel/CDownloadOutcome.h"
 #include "cli/CCliApplication.h"
 #include "cli/CCommandLine.h"
 #include "cli/CConfigurationDiff.h"
@@ -13,6 +14,8 @@
 #include "cli/CTextTable.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/PortList.h"
+#include "foundation/CFileFailure.h"
+#include "foundation/CPrivateException.h"
 #include "transfer/CProgressCounter.h"
 
 #include <QFileInfo>
@@ -63,25 +66,40 @@ CliExitCode CDeviceCommands::Run(const QString& command, const CCommandLine& lin
     return m_application.UsageError(QStringLiteral("cli.unknowncommand"), {command});
 }
 
-void CDeviceCommands::ResolvePort(const QString& port, QString& path, QString& displayName) {
-    PortList list;
-    list.BuildPortList();
+bool CDeviceCommands::ResolvePort(const QString& port, const PortList& list, QString& path,
+                                  QString& displayName) {
     for (int row = 0; row < list.GetCount(); ++row) {
         if (list.GetPortDisplayName(row) == port) {
             path = list.GetPortPath(row);
             displayName = port;
-            return;
+            return true;
         }
     }
     for (int row = 0; row < list.GetCount(); ++row) {
         if (list.GetPortPath(row) == port) {
             path = port;
             displayName = list.GetPortDisplayName(row);
-            return;
+            return true;
         }
     }
-    path = port;
+    // Never a guess below /dev: a name that is not in the list is a path from the current folder.
+    const QFileInfo file(port);
+    path = file.absoluteFilePath();
     displayName = port;
+    return file.exists();
+}
+
+QString CDeviceCommands::PortNotFound(const QString& port, const QString& path, const PortList& list) {
+    CTextTable table(
+        {FormatMessageText(QStringLiteral("cli.colpath")), FormatMessageText(QStringLiteral("cli.colname"))});
+    for (int row = 0; row < list.GetCount(); ++row) {
+        table.AddRow({list.GetPortPath(row), list.GetPortDisplayName(row)});
+    }
+    QString ports = table.ToText();
+    while (ports.endsWith(QLatin1Char('\n'))) {
+        ports.chop(1);
+    }
+    return FormatMessageText(QStringLiteral("cli.portnotfound"), {port, path, ports});
 }
 
 bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& link, CliExitCode& code) {
@@ -91,7 +109,27 @@ bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& li
         return false;
     }
     PortSettings settings = link.GetSettings();
-    ResolvePort(port, settings.portName, settings.portDisplayName);
+    settings.portName = port;
+    settings.portDisplayName = port;
+    link.SetSettings(settings);
+    return true;
+}
+
+bool CDeviceCommands::ResolveLinkPort(CADPCOMInterface& link, CliExitCode& code, QString* failure) {
+    PortSettings settings = link.GetSettings();
+    const QString port = settings.portName;
+    PortList list;
+    list.BuildPortList();
+    if (!ResolvePort(port, list, settings.portName, settings.portDisplayName)) {
+        const QString message = PortNotFound(port, settings.portName, list);
+        code = CliExitCode::Communication;
+        if (failure != nullptr) {
+            *failure = message;
+        } else {
+            m_application.Fail(code, message);
+        }
+        return false;
+    }
     link.SetSettings(settings);
     return true;
 }
@@ -171,6 +209,13 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
     if (output.isEmpty() && !json) {
         return m_application.UsageError(QStringLiteral("cli.nooutput"));
     }
+    // A file that cannot be written fails now, not after minutes on the line.
+    if (!output.isEmpty()) {
+        const QString unwritable = CFileFailure::CheckWritable(output);
+        if (!unwritable.isEmpty()) {
+            return m_application.Fail(CliExitCode::File, unwritable);
+        }
+    }
     // The configuration that takes the uploaded slots: the existing file when only some slots are
     // read, as VXSET takes them into the configuration being edited.
     CCardSlot configuration;
@@ -184,6 +229,9 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
 
     CCardSlot uploaded;
     CProgressCounter counter;
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("uploading")));
     const bool done = job.Run([&] {
@@ -208,6 +256,7 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
         m_application.WriteJson(
             CConfigurationView::ToJson(configuration, QString::fromLatin1(CCardSlot::FileVersion)));
     }
+    m_application.Console().Message(CDownloadOutcome::UploadFinishedLine(uploaded, mask));
     return CliExitCode::Success;
 }
 
@@ -218,9 +267,15 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
     if (!PrepareLink(line, link, code) || !ReadSlots(line, mask, code)) {
         return code;
     }
+    const bool json = line.Has(QStringLiteral("json"));
     CCardSlot configuration;
-    if (!m_application.LoadConfiguration(line.Arguments()[0], configuration)) {
-        return CliExitCode::File;
+    try {
+        configuration.Load(line.Arguments()[0]);
+    } catch (const CPrivateException& error) {
+        const QString message = error.kind() == FailureKind::File
+                                    ? error.message()
+                                    : QStringLiteral("%1: %2").arg(line.Arguments()[0], error.message());
+        return FinishDownload(json, CliExitCode::File, QStringLiteral("failed"), CDownloadOutcome(), message);
     }
     // Empty I/O slots are never written.
     for (int position = 1; position < SlotOrder::Count; ++position) {
@@ -237,7 +292,13 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
     const PrompterScope scope(prompter);
 
     const bool dryRun = line.Has(QStringLiteral("dry-run"));
+    CDownloadOutcome outcome;
+    outcome.Plan(configuration, mask);
     CProgressCounter counter;
+    QString portFailure;
+    if (!ResolveLinkPort(link, code, &portFailure)) {
+        return FinishDownload(json, code, QStringLiteral("failed"), outcome, portFailure);
+    }
     CLinkJob job(console, [&link] { link.RequestCancel(); });
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("downloading")));
     const bool done = job.Run([&] {
@@ -245,27 +306,66 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
         if (dryRun) {
             configuration.CheckNode(link, counter, mask);
         } else {
-            configuration.DownloadNode(link, counter, mask);
+            configuration.DownloadNode(link, counter, mask, &outcome);
         }
         counter.Complete();
         link.Disconnect();
     });
     if (done) {
-        if (dryRun) {
-            console.Message(FormatMessageText(QStringLiteral("cli.checkpassed")));
-        }
-        return CliExitCode::Success;
+        const QString message =
+            dryRun ? FormatMessageText(QStringLiteral("cli.checkpassed")) : outcome.FinishedLine();
+        return FinishDownload(json, CliExitCode::Success, QStringLiteral("ok"), outcome, message);
     }
+    // What the node holds now: the cards written, the one being written, the ones not written.
+    const QString report = dryRun ? QString() : outcome.Describe(configuration);
+    auto withReport = [&report](const QString& text) {
+        return report.isEmpty() ? text : text + QStringLiteral("\n") + report;
+    };
     if (job.WasCancelled() || job.Failure().isEmpty()) {
-        return JobFailure(job);
+        return FinishDownload(json, CliExitCode::Cancelled, QStringLiteral("cancelled"), outcome,
+                              withReport(FormatMessageText(QStringLiteral("cli.cancelled"))));
     }
     if (prompter->WasRefused()) {
-        return m_application.Fail(CliExitCode::Cancelled, job.Failure());
+        return FinishDownload(json, CliExitCode::Cancelled, QStringLiteral("cancelled"), outcome,
+                              withReport(job.Failure()));
     }
     if (IsCheckFailure(job.Failure(), configuration)) {
-        return m_application.Fail(CliExitCode::Differs, job.Failure());
+        return FinishDownload(json, CliExitCode::Differs, QStringLiteral("differs"), outcome,
+                              withReport(job.Failure()));
     }
-    return JobFailure(job);
+    return FinishDownload(json, job.WasUnexpected() ? CliExitCode::Failure : CliExitCode::Communication,
+                          QStringLiteral("failed"), outcome, withReport(job.Failure()));
+}
+
+QJsonObject CDeviceCommands::OutcomeJson(const QString& result, const CDownloadOutcome& outcome,
+                                         const QString& message) {
+    auto list = [](const std::vector<int>& positions) {
+        QJsonArray array;
+        for (const int slot : positions) {
+            array.append(slot);
+        }
+        return array;
+    };
+    QJsonObject object;
+    object.insert(QStringLiteral("result"), result);
+    object.insert(QStringLiteral("written"), list(outcome.Written()));
+    object.insert(QStringLiteral("partial"),
+                  outcome.Partial() ? QJsonValue(*outcome.Partial()) : QJsonValue());
+    object.insert(QStringLiteral("notWritten"), list(outcome.NotWritten()));
+    object.insert(QStringLiteral("message"), message);
+    return object;
+}
+
+CliExitCode CDeviceCommands::FinishDownload(bool json, CliExitCode code, const QString& result,
+                                            const CDownloadOutcome& outcome, const QString& message) {
+    if (json) {
+        m_application.WriteJson(OutcomeJson(result, outcome, message));
+    }
+    if (code == CliExitCode::Success) {
+        m_application.Console().Message(message);
+        return code;
+    }
+    return m_application.Fail(code, message);
 }
 
 CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
@@ -280,6 +380,9 @@ CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
     }
     CCardSlot node;
     CProgressCounter counter;
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("uploading")));
     const bool done = job.Run([&] {
@@ -318,6 +421,9 @@ CliExitCode CDeviceCommands::Monitor(const CCommandLine& line) {
     }
     const bool json = line.Has(QStringLiteral("json"));
     CConsole& console = m_application.Console();
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(console, [&link] { link.RequestCancel(); });
     const bool done = job.Run([&] {
         CCardSlot node;
@@ -363,6 +469,9 @@ CliExitCode CDeviceCommands::LoopTest(const CCommandLine& line) {
     }
     const bool on = word == QLatin1String("on");
     CCardSlot node;
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
     const bool done = job.Run([&] {
         link.Connect();

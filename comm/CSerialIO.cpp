@@ -159,9 +159,12 @@ CPrivateException CSerialIO::OpenFailure(const QString& path, const QString& dis
 }
 
 bool CSerialIO::DeviceLost() const {
+    // A read or write that the system refuses (EIO, ENXIO, ENODEV) on an open port: the device is
+    // gone, as when a USB adapter is unplugged; nothing later on this handle can succeed.
     const QSerialPort::SerialPortError error = m_port->error();
     return error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
-           error == QSerialPort::PermissionError;
+           error == QSerialPort::PermissionError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError;
 }
 
 void CSerialIO::ThrowLost() {

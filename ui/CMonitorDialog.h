@@ -45,6 +45,9 @@ public:
     };
 
     explicit CMonitorDialog(QWidget* parent = nullptr);
+    // The question on closing with the loop test on; returns a LoopTestCloseAnswer. The safe
+    // answer (keep the monitor open) is the default.
+    static int AskCloseWithLoopTestOn(QWidget* parent);
     ~CMonitorDialog() override;
 
     // Runs the monitor on the link modally; returns when the window has closed and the monitor

@@ -15,6 +15,7 @@
 #include "ui/CPortComboBox.h"
 #include "ui/CPreferencesDialog.h"
 #include "ui/CProgressDialog.h"
+#include "ui/CQtTranslations.h"
 #include "ui/CSlotList.h"
 #include "ui/CSystemPortListSource.h"
 #include "ui/CVXSETApp.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTime>
 #include <QVBoxLayout>
 
 namespace {
@@ -348,6 +348,8 @@ void SETDlg::ApplyLanguage() {
     } catch (const CPrivateException& error) {
         CMessageBox::Error(this, error.message());
     }
+    // Qt's own buttons and file dialogs speak the language of the language file too.
+    CQtTranslations::Apply(GetResourceDatabase().GetLanguage());
     ApplyTexts();
     RefreshSlots();
 }
@@ -546,12 +548,21 @@ QString SETDlg::ChooseOpenFile() {
     QFileDialog dialog(this, FileDialogCaption(OpenFileId), QString(),
                        FileDialogFilter(GetResourceDatabase().GetMessageText(QStringLiteral("fopenfilter"))));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("set"));
+    // The typed name is taken as it is when that file exists; ".set" is added only when it does
+    // not (OpenFile then says which file does not exist).
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().first();
+    return OpenFileName(dialog.selectedFiles().first());
+}
+
+QString SETDlg::OpenFileName(const QString& typed) {
+    if (QFileInfo::exists(typed) || !QFileInfo(typed).suffix().isEmpty()) {
+        return typed;
+    }
+    const QString withSuffix = typed + QStringLiteral(".set");
+    return QFileInfo::exists(withSuffix) ? withSuffix : typed;
 }
 
 QString SETDlg::ChooseSaveFile() {
@@ -636,8 +647,7 @@ void SETDlg::OnUpload() {
         if (!worker.GetFailure() && !worker.IsCancelled()) {
             m_slots.CopySelected(worker.Slots(), mask);
             RefreshSlots();
-            ShowStatus(FormatMessageText(QStringLiteral("ulfinished"),
-                                         {static_cast<long long>(CountCards(worker.Slots(), mask)), Now()}));
+            ShowStatus(CDownloadOutcome::UploadFinishedLine(worker.Slots(), mask));
         } else if (worker.IsCancelled()) {
             CMessageBox::Plain(this, GetResourceDatabase().GetMessageText(QStringLiteral("ulcancelled")));
         }
@@ -674,21 +684,6 @@ void SETDlg::OnDownload() {
     }
 }
 
-QString SETDlg::Now() {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
-int SETDlg::CountCards(const CCardSlot& configuration, TransferMask mask) {
-    int count = 0;
-    for (int index = 0; index < SlotOrder::Count; ++index) {
-        const CardRef card = configuration.GetCardAt(index);
-        if ((mask & (TransferMask{1} << index)) != 0 && card && (index == 0 || card->GetTypeCode() != 0)) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 void SETDlg::ShowStatus(const QString& text) {
     m_statusLine->setText(text);
     m_statusLine->setAccessibleName(text);
@@ -723,7 +718,7 @@ void SETDlg::ReportDownload(const CDownloadThread& worker) {
         CMessageBox::Show(this, outcome.IsMixed() ? CMessageBox::Kind::Error : CMessageBox::Kind::Plain,
                           text);
     } else {
-        ShowStatus(outcome.FinishedLine(Now()));
+        ShowStatus(outcome.FinishedLine());
     }
 }
 

@@ -133,6 +133,9 @@ public:
 
     // Text of the card button for a card's long name: " model\n description".
     static QString CardButtonText(const QString& longName);
+    // The file a name typed in the open dialog stands for: the name as typed when that file exists
+    // or has an extension, else the name with ".set" when that file exists.
+    static QString OpenFileName(const QString& typed);
     // The file dialog filter of a "description|pattern|...||" filter text.
     static QString FileDialogFilter(const QString& filterText);
 
@@ -185,9 +188,6 @@ private:
     void ReportDownload(const CDownloadThread& worker);
     void ReportTransferFailure(const CProgressThreadInterface& worker, const QString& outcome = {});
     void ShowStatus(const QString& text);
-    static QString Now();
-    // Cards of the selected positions (the communication card and the non-empty I/O slots).
-    static int CountCards(const CCardSlot& configuration, TransferMask mask);
 
     std::unique_ptr<CPortListSource> m_ports;
     CIOCardType m_ioFactory;

@@ -319,8 +319,23 @@ void TestCliProgram::newScanMapEmptiesSlotsAndSaysSo() {
         node.SetCard(SlotOrder::IndexOf(2), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
         node.SetCard(SlotOrder::IndexOf(5), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
     });
-    const Result result = Run(
+    QFile original(Path(file));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray content = original.readAll();
+    original.close();
+    // A scan map that leaves out a configured card is refused and names the card; nothing changes.
+    const Result refused = Run(
         {QStringLiteral("set"), file, QStringLiteral("63"), QStringLiteral("scan"), QStringLiteral("0-3")});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("Scan map ")), qPrintable(refused.err));
+    QVERIFY(refused.err.contains(QStringLiteral("Slot 05 (VX-B401)")));
+    QVERIFY(!refused.err.contains(QStringLiteral("Slot 02")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), content);
+    original.close();
+    // Asked for, the card is dropped and the message says so.
+    const Result result = Run({QStringLiteral("set"), file, QStringLiteral("63"), QStringLiteral("scan"),
+                               QStringLiteral("0-3"), QStringLiteral("--drop-cards")});
     QCOMPARE(result.code, 0);
     QCOMPARE(result.err, QStringLiteral("Slot 05 was saved empty.\n"));
     CCardSlot node;
@@ -344,7 +359,9 @@ void TestCliProgram::uploadAndCompareWithASimulatedNode() {
     simulator.terminate();
     simulator.waitForFinished(5000);
     QCOMPARE(upload.code, 0);
-    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err)); // no progress without a terminal
+    // No progress without a terminal: only the line that confirms the upload.
+    QVERIFY2(upload.err.startsWith(QStringLiteral("Upload finished: ")), qPrintable(upload.err));
+    QCOMPARE(upload.err.count(u'\n'), 1);
     QCOMPARE(compare.code, 0);
     QVERIFY(compare.out.isEmpty());
     QCOMPARE(changed.code, 0);

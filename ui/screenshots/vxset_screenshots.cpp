@@ -1,12 +1,17 @@
 // vxset-screenshots: pictures of the configuration tool's windows for the documentation and for
 // checking the look without a display. Runs the real windows offscreen against the simulator's
 // demo node in this process and saves PNG files of the main window after an upload, the progress
-// window during the upload and the monitor window with the live node (its upper and lower rows).
+// window during the upload and the monitor window with the live node (its upper and lower rows),
+// then the messages that say what happened (status line, stopped download, port and file causes,
+// closing the monitor with the loop test on) in English (-en) and Japanese (-ja).
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
+#include "comm/AdpProtocol.h"
+#include "comm/CADPCOMInterface.h"
 #include "foundation/ProgramIdentity.h"
 #include "simulator/NodeSimulator.h"
+#include "ui/CMessageBox.h"
 #include "ui/CMonitorDialog.h"
 #include "ui/CMonitorListCtrl.h"
 #include "ui/CProgressDialog.h"
@@ -17,12 +22,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -59,6 +67,61 @@ void When(std::function<bool()> condition, std::function<void()> action, int lim
         }
     });
     timer->start(20);
+}
+
+// Pictures of the messages that say what happened, in the language loaded now (suffix "en" or
+// "ja"): the status line after a download, a download stopped by the adapter, the causes of a port
+// that does not open, a file that does not exist, and the question on closing the monitor with the
+// loop test on.
+int MessagePictures(SETDlg& dialog, NodeSimulator& simulator, const QString& folder, const QString& suffix) {
+    int failures = 0;
+    auto saveNextBox = [&failures, &folder, &suffix](const QString& name) {
+        const QString path = folder + u'/' + name + u'-' + suffix + QStringLiteral(".png");
+        OnNextModal<QMessageBox>([&failures, path](QMessageBox* box) {
+            QTimer::singleShot(100, box, [&failures, path, box] {
+                failures += Save(box, path) ? 0 : 1;
+                box->done(0);
+            });
+        });
+    };
+    dialog.OnDownload();
+    failures +=
+        Save(&dialog, folder + QStringLiteral("/status-line-") + suffix + QStringLiteral(".png")) ? 0 : 1;
+
+    // The adapter refuses the first parameter write to the third I/O card.
+    int stopSlot = -1;
+    for (int index = 1, cards = 0; index < SlotOrder::Count && stopSlot < 0; ++index) {
+        const CardRef card = dialog.Slots().GetCardAt(index);
+        if (card && card->GetTypeCode() != 0 && ++cards == 3) {
+            stopSlot = SlotOrder::SlotAt(index);
+        }
+    }
+    auto stopped = std::make_shared<bool>(false);
+    simulator.SetAnswerOverride([stopSlot, stopped](const QByteArray& request) -> std::optional<QByteArray> {
+        if (*stopped || request.size() < 4 || static_cast<unsigned char>(request.at(0)) != stopSlot ||
+            static_cast<unsigned char>(request.at(1)) != Adp::WriteFunction ||
+            static_cast<unsigned char>(request.at(2)) == Adp::SettingModeRegister) {
+            return std::nullopt;
+        }
+        *stopped = true;
+        return CADPCOMInterface::BuildFrame(QByteArray{static_cast<char>(stopSlot), char(0x05)});
+    });
+    saveNextBox(QStringLiteral("download-stopped"));
+    dialog.OnDownload();
+    simulator.SetAnswerOverride(nullptr);
+
+    const std::vector<InsertArg> port = {QStringLiteral("USB Serial (ttyUSB0)"),
+                                         QStringLiteral("/dev/serial/by-id/usb-Adapter_A1-if00-port0"),
+                                         QStringLiteral("dialout")};
+    for (const char* key : {"serio.notfound", "serio.noaccess", "serio.busy", "serio.lost"}) {
+        saveNextBox(QStringLiteral("port-") + QString::fromLatin1(key).mid(6));
+        CMessageBox::Error(&dialog, CResourceManager::FormatMessageText(QString::fromLatin1(key), port));
+    }
+    saveNextBox(QStringLiteral("file-missing"));
+    dialog.OpenFile(QDir::homePath() + QStringLiteral("/node-7.set"));
+    saveNextBox(QStringLiteral("looptest-close"));
+    CMonitorDialog::AskCloseWithLoopTestOn(&dialog);
+    return failures;
 }
 
 } // namespace
@@ -144,6 +207,13 @@ int main(int argc, char** argv) {
         });
     });
     dialog.exec();
+
+    // 3. The messages that say what happened, in both languages.
+    dialog.show();
+    failures += MessagePictures(dialog, simulator, folder, QStringLiteral("en"));
+    dialog.ChangeLanguage(QStringLiteral("Japanese.lng"));
+    failures += MessagePictures(dialog, simulator, folder, QStringLiteral("ja"));
+    dialog.close();
     simulator.Stop();
     return failures == 0 ? 0 : 1;
 }

@@ -139,8 +139,10 @@ CPrivateException CSerialIO::OpenFailure(const QString& path, const QString& dis
         const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         const int error = errno;
         if (fd >= 0) {
+            // A terminal device that opens here is held by another program; anything else is no
+            // serial port at all.
+            cause = ::isatty(fd) ? OpenCause::Busy : OpenCause::Other;
             ::close(fd);
-            cause = OpenCause::Busy;
         } else {
             cause = CauseOf(error);
         }

@@ -1,10 +1,10 @@
 #include "foundation/CXmlReaderWriter.h"
 
-#include "foundation/CFileFailure.h"
 #include "foundation/CMessageFormatter.h"
 #include "foundation/CPrivateException.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -66,6 +66,11 @@ bool IsValidName(const QString& name) {
 } // namespace
 
 CXmlReaderWriter::CXmlReaderWriter() = default;
+
+void CXmlReaderWriter::FileFailed(int errorNumber, const QString& text) const {
+    m_errorNumber = errorNumber;
+    throw CPrivateException(FailureKind::File, text);
+}
 CXmlReaderWriter::~CXmlReaderWriter() = default;
 
 void CXmlReaderWriter::CreateDocument(const QString& rootName) {
@@ -87,9 +92,13 @@ void CXmlReaderWriter::CreateDocument(const QString& rootName) {
 void CXmlReaderWriter::Load(const QString& path) {
     QFile file(path);
     errno = 0;
+    if (QFileInfo(path).isDir()) {
+        FileFailed(EISDIR, QStringLiteral("CXmlReaderWriter::Load failed"));
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        // A file that cannot be read is told apart from one that is not a document.
-        throw CFileFailure::Raise(path, false, errno, QStringLiteral("CXmlReaderWriter::Load failed"));
+        // A file that cannot be read is told apart from one that is not a document. The text stays
+        // neutral: the language texts are not this layer's (it also reads the language files).
+        FileFailed(errno, QStringLiteral("CXmlReaderWriter::Load failed"));
     }
     const QByteArray bytes = file.readAll();
     auto document = std::make_unique<pugi::xml_document>();
@@ -119,19 +128,17 @@ void CXmlReaderWriter::Save(const QString& path) const {
     m_document->save(stream, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = stream.str();
 
-    // Every failure names the file and its cause (CFileFailure); the error number is taken at once,
-    // before the clean-up can change it.
+    // The error number of a failure is taken at once, before the clean-up can change it.
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
-        throw CFileFailure::Raise(path, true, error, file.errorString());
+        FileFailed(errno, file.errorString());
     }
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
         const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CFileFailure::Raise(path, true, error, reason);
+        FileFailed(error, reason);
     }
     // The new file replaces the old one only once its bytes are known to be on the disk: a failed
     // flush to the disk keeps the old file and is reported (the commit itself ignores it).
@@ -139,18 +146,17 @@ void CXmlReaderWriter::Save(const QString& path) const {
         const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CFileFailure::Raise(path, true, error, reason);
+        FileFailed(error, reason);
     }
     if (!SyncToDisk(file)) {
         const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CFileFailure::Raise(path, true, error, reason);
+        FileFailed(error, reason);
     }
     errno = 0;
     if (!file.commit()) {
-        const int error = errno;
-        throw CFileFailure::Raise(path, true, error, file.errorString());
+        FileFailed(errno, file.errorString());
     }
 }
 

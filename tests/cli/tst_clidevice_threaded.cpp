@@ -245,7 +245,9 @@ void TestCliDevice::downloadChecksTheNodeFirst() {
     }
     const Result result = Run(arguments);
     QCOMPARE(result.code, code);
-    QCOMPARE(result.err, message);
+    QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
+    // A refused download says that nothing was written; a check alone says no more.
+    QCOMPARE(result.err.endsWith(QStringLiteral("Node unchanged.\n")), mismatch && !dryRun);
     // Nothing reaches the node: no setting mode, no parameter.
     QCOMPARE(Writes(simulated), QStringList());
 }
@@ -285,8 +287,9 @@ void TestCliDevice::downloadQuestion() {
     QVERIFY2(result.err.contains(QStringLiteral("not supported. Write anyway?\n") + answer),
              qPrintable(result.err));
     if (!yes) {
-        QVERIFY2(result.err.endsWith(QStringLiteral("Download failed: Download aborted.\n")),
+        QVERIFY2(result.err.contains(QStringLiteral("Download failed: Download aborted.\n")),
                  qPrintable(result.err));
+        QVERIFY(result.err.endsWith(QStringLiteral("Node unchanged.\n")));
         QCOMPARE(Writes(simulated), QStringList());
     } else {
         QVERIFY(!Writes(simulated).isEmpty());

@@ -159,12 +159,13 @@ void TestCliProgram::exitCodes_data() {
     QTest::newRow("messages in the chosen language")
         << QStringList{"--lang", "japanese", "frobnicate"} << 2 << ""
         << QStringLiteral("コマンド \"frobnicate\" はありません。\n\"vxset-cli --help\" を参照。\n");
+    // A missing file is said to be missing, not damaged.
     QTest::newRow("missing file") << QStringList{"show", "missing.xml"} << 3 << ""
-                                  << "missing.xml: Not a configuration file.\n";
+                                  << "missing.xml does not exist.\n";
     QTest::newRow("bad slot") << QStringList{"set", "a.xml", "64", "gain", "1"} << 2 << ""
                               << "\"64\" is not a slot.";
     QTest::newRow("diff of a missing file") << QStringList{"diff", "missing.xml", "other.xml"} << 3 << ""
-                                            << "missing.xml: Not a configuration file.\n";
+                                            << "missing.xml does not exist.\n";
 }
 
 void TestCliProgram::exitCodes() {

@@ -90,6 +90,7 @@ QString CDownloadOutcome::Describe(const CCardSlot& configuration) const {
     } else if (m_written.empty()) {
         lines << GetResourceDatabase().GetMessageText(QStringLiteral("dlunchanged"));
     }
+    lines.removeAll(QString());
     return lines.join(QLatin1Char('\n'));
 }
 

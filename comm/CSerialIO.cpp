@@ -156,8 +156,12 @@ CPrivateException CSerialIO::OpenFailure(const QString& path, const QString& dis
 #else
     cause = path.isEmpty() ? OpenCause::Missing : OpenCause::Other;
 #endif
-    return CPrivateException(FailureKind::PortOpen,
-                             FormatMessageText(CauseKey(cause), {displayName, path, group}));
+    QString text = FormatMessageText(CauseKey(cause), {displayName, path, group});
+    // A language file without the text of the cause: the general one (an empty text is a cancel).
+    if (text.isEmpty()) {
+        text = FormatMessageText(QStringLiteral("serio.openerr"), {displayName});
+    }
+    return CPrivateException(FailureKind::PortOpen, text.isEmpty() ? path : text);
 }
 
 bool CSerialIO::DeviceLost() const {
@@ -173,8 +177,11 @@ void CSerialIO::ThrowLost() {
     const QString path = m_path;
     const QString displayName = m_settings.portDisplayName;
     Close();
-    throw CPrivateException(FailureKind::PortLost,
-                            FormatMessageText(QStringLiteral("serio.lost"), {displayName, path}));
+    QString text = FormatMessageText(QStringLiteral("serio.lost"), {displayName, path});
+    if (text.isEmpty()) {
+        text = FormatMessageText(QStringLiteral("serio.seterr"));
+    }
+    throw CPrivateException(FailureKind::PortLost, text.isEmpty() ? path : text);
 }
 
 void CSerialIO::Open(const PortSettings& settings) {

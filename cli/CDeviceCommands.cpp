@@ -241,6 +241,12 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
         link.Disconnect();
     });
     if (!done) {
+        // A cancelled upload leaves the file as it was.
+        if (job.WasCancelled() || job.Failure().isEmpty()) {
+            return m_application.Fail(CliExitCode::Cancelled,
+                                      FormatMessageText(QStringLiteral("cli.cancelled")) + u'\n' +
+                                          FormatMessageText(QStringLiteral("cli.uploadcancelled")));
+        }
         return JobFailure(job);
     }
     configuration.CopySelected(uploaded, mask);

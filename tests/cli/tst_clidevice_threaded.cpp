@@ -313,7 +313,7 @@ void TestCliDevice::ctrlCCancelsUploadAndWritesNoFile() {
         {QStringLiteral("upload"), QStringLiteral("--port"), Port(simulated), QStringLiteral("-o"), file});
     user.join();
     QCOMPARE(result.code, 6);
-    QCOMPARE(result.err, QStringLiteral("Cancelled.\n"));
+    QCOMPARE(result.err, QStringLiteral("Cancelled.\nFile unchanged.\n"));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
 }

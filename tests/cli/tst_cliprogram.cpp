@@ -39,6 +39,7 @@ private slots:
     void newScanMapEmptiesSlotsAndSaysSo();
     void uploadAndCompareWithASimulatedNode();
     void ctrlCCancelsTheProgramCleanly();
+    void noPlatformWarningsWithoutARuntimeFolder();
 
 private:
     // Starts vxnode-sim with the demo node; returns its device path (empty on failure).
@@ -394,8 +395,24 @@ void TestCliProgram::ctrlCCancelsTheProgramCleanly() {
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 6);
-    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("Cancelled.\n"));
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("Cancelled.\nFile unchanged.\n"));
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("interrupted.xml"))));
+}
+
+void TestCliProgram::noPlatformWarningsWithoutARuntimeFolder() {
+    // Under cron or a service XDG_RUNTIME_DIR is not set: standard error carries no warning of the
+    // platform, only the program's own messages.
+    QProcessEnvironment environment = Environment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), m_dir.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(m_program, {QStringLiteral("ports")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QVERIFY(process.readAllStandardOutput().contains("COM1"));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

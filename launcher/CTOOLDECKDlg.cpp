@@ -6,6 +6,7 @@
 #include "foundation/VersionInfo.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CPreferencesDialog.h"
+#include "ui/CQtTranslations.h"
 
 #include <QAction>
 #include <QApplication>
@@ -230,6 +231,8 @@ void CTOOLDECKDlg::ReloadLanguage() {
             ShowMessage(error.message(), QMessageBox::Critical);
         }
     }
+    // Qt's own buttons speak the language of the language file too.
+    CQtTranslations::Apply(GetResourceDatabase().GetLanguage());
     GetResourceDatabase().ApplyDialogTexts(DialogId, this);
     ShowCurrentTool();
 }

@@ -26,8 +26,6 @@ target_sources(vxsetui PRIVATE
   CMonitorListCtrl.h
   CObserverDialog.cpp
   CObserverDialog.h
-  CQtTranslations.cpp
-  CQtTranslations.h
   CPortComboBox.cpp
   CPortComboBox.h
   CParameterItemDelegate.cpp

@@ -551,16 +551,24 @@ bool CCardInterface::ConfirmUnsupportedParameter(const QString& slotCaption, int
 
 // ---- monitor rows -----------------------------------------------------------------------------
 
-QString CCardInterface::FormatMonitorColumns(int row, const MonitorRowDescriptor& descriptor) const {
+QString CCardInterface::FormatMonitorColumns(int row, const MonitorRowDescriptor& descriptor,
+                                             std::vector<MonitorNumber>* numbers) const {
     QStringList columns;
     for (int column = 0; column < 3 && descriptor.valueAddresses[column] != 0; ++column) {
         const int address = descriptor.valueAddresses[column];
+        const std::int32_t unitCode = descriptor.unitCodes[column];
         switch (descriptor.kind) {
         case MonitorRowKind::Unsigned32:
             columns << QString::number(GetRegister32(address));
+            if (numbers != nullptr) {
+                numbers->push_back({static_cast<std::int64_t>(GetRegister32(address)), 0, unitCode});
+            }
             break;
         case MonitorRowKind::Unsigned16:
             columns << QString::number(m_image.Word(address));
+            if (numbers != nullptr) {
+                numbers->push_back({static_cast<std::int64_t>(m_image.Word(address)), 0, unitCode});
+            }
             break;
         default: {
             const bool isSigned = IsMonitorSigned(row, column);
@@ -577,6 +585,9 @@ QString CCardInterface::FormatMonitorColumns(int row, const MonitorRowDescriptor
             }
             columns << FormatNumber(value, isSigned, GetMonitorDecimals(row, column), 10, width) +
                            GetMonitorUnitText(row, column);
+            if (numbers != nullptr) {
+                numbers->push_back({value, GetMonitorDecimals(row, column), unitCode});
+            }
             break;
         }
         }
@@ -612,7 +623,8 @@ void CCardInterface::GetMonitorRow(int row, CMonitorUnit& unit) const {
     case MonitorRowKind::Unsigned32:
     case MonitorRowKind::Unsigned16:
         unit.kind = CMonitorUnit::ValueText;
-        unit.valueText = FormatMonitorColumns(row, descriptor);
+        unit.numbers.clear();
+        unit.valueText = FormatMonitorColumns(row, descriptor, &unit.numbers);
         break;
     case MonitorRowKind::Bits:
         unit.kind = CMonitorUnit::BitLamps;
@@ -626,6 +638,7 @@ void CCardInterface::GetMonitorRow(int row, CMonitorUnit& unit) const {
             MonitorLamp& out = unit.lamps[static_cast<size_t>(lamp)];
             if (descriptor.valueAddresses[lamp] == 0) {
                 out.text.clear();
+                out.on = false;
                 out.textColour = LampColour{0, 0, 0, true};
                 out.background = LampColour{0, 0, 0, true};
                 continue;
@@ -635,9 +648,9 @@ void CCardInterface::GetMonitorRow(int row, CMonitorUnit& unit) const {
             const int choice = set ? 0 : 1;
             const char* key = descriptor.lampKeys[lamp][choice];
             out.text = key ? GetCardText(QString::fromLatin1(key)) : QString();
+            out.on = set;
             out.textColour = CMonitorUnit::LampTextColour(descriptor.lampColours[lamp][choice]);
             out.background = CMonitorUnit::LampBackgroundColour(descriptor.lampColours[lamp][choice]);
-            out.lit = set;
         }
         break;
     case MonitorRowKind::Empty:

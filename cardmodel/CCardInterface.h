@@ -144,7 +144,9 @@ protected:
 
 private:
     std::int64_t ParseValueText(int index, const QString& text) const;
-    QString FormatMonitorColumns(int row, const MonitorRowDescriptor& descriptor) const;
+    // The value texts of a monitor row; numbers (when given) receives the numbers behind them.
+    QString FormatMonitorColumns(int row, const MonitorRowDescriptor& descriptor,
+                                 std::vector<MonitorNumber>* numbers = nullptr) const;
 
     int m_typeCode;
     RegisterImage m_image;

@@ -3,6 +3,7 @@
 #include "cardmodel/CCOMCardType.h"
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CIOCardType.h"
+#include "foundation/CFileFailure.h"
 #include "foundation/CPrivateException.h"
 #include "foundation/CXmlReaderWriter.h"
 
@@ -129,7 +130,15 @@ void CCardSlot::Save(const QString& path) {
         }
         card->SaveXml(xml, SlotPath(slot));
     }
-    xml.Save(path);
+    try {
+        xml.Save(path);
+    } catch (const CPrivateException& error) {
+        // The failure names the file and the cause in the user's language.
+        if (error.kind() == FailureKind::File) {
+            throw CFileFailure::Raise(path, true, xml.LastErrorNumber(), error.message());
+        }
+        throw;
+    }
 }
 
 void CCardSlot::Load(const QString& path) {
@@ -143,7 +152,11 @@ void CCardSlot::Load(const QString& path) {
         if (application != QLatin1String("VXSET") || fileType != QLatin1String("configuration")) {
             RaiseKey("illfileerr");
         }
-    } catch (const CPrivateException&) {
+    } catch (const CPrivateException& error) {
+        // A file that cannot be read at all says why (missing, no permission, a folder).
+        if (error.kind() == FailureKind::File && xml.LastErrorNumber() != 0) {
+            throw CFileFailure::Raise(path, false, xml.LastErrorNumber(), error.message());
+        }
         RaiseKey("illfileerr");
     }
     if (!IsAcceptedFileVersion(version)) {

@@ -9,6 +9,7 @@
 #include <map>
 
 class CADPCOMInterface;
+class CDownloadOutcome;
 class CProgressCounter;
 
 // The 33 card positions of a node in their fixed order: the communication card (slot 63) first,
@@ -61,8 +62,11 @@ public:
     void BuildPdoReport();
     QString ComposePdoReport() const;
 
-    // Transfers through an open adapter link.
-    void DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
+    // Transfers through an open adapter link. A download records in outcome (when given) which
+    // cards it wrote completely, which one it was writing when it stopped, and which it did not
+    // write; a failure of one card's exchange names the slot and the card first.
+    void DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask,
+                      CDownloadOutcome* outcome = nullptr);
     // The check pass of DownloadNode alone: fails as DownloadNode does when the node carries other
     // cards or DIP-switch settings than the selected slots of the configuration; writes nothing.
     void CheckNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask);
@@ -84,7 +88,8 @@ public:
 
 private:
     // DownloadNode, with or without its write pass.
-    void Download(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask, bool write);
+    void Download(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask, bool write,
+                  CDownloadOutcome* outcome);
 
     std::map<int, CardRef> m_cards;
     bool m_loopTestSupported = false;

@@ -3,6 +3,7 @@
 #include "cardmodel/CCOMCardType.h"
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
+#include "cardmodel/CDownloadOutcome.h"
 #include "cardmodel/CIOCardType.h"
 #include "comm/AdpProtocol.h"
 #include "comm/CADPCOMInterface.h"
@@ -40,21 +41,45 @@ bool Selected(TransferMask mask, int index) {
                             error);
 }
 
+// Runs one card's exchange; its failure names the slot and the card first ("Slot 04 (VX-A161): ...").
+// A cancel passes unchanged.
+template <class Exchange> void AtCard(const QString& place, Exchange&& exchange) {
+    try {
+        exchange();
+    } catch (const CPrivateException& error) {
+        if (error.isCancel()) {
+            throw;
+        }
+        const QString text =
+            CResourceManager::FormatMessageText(QStringLiteral("dlcardfailure"), {place, error.message()});
+        // A language file without the text keeps the failure as it was (an empty text is a cancel).
+        throw CPrivateException(text.isEmpty() ? error.message() : text, error);
+    }
+}
+
 } // namespace
 
-void CCardSlot::DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask) {
-    Download(link, counter, mask, true);
+void CCardSlot::DownloadNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask,
+                             CDownloadOutcome* outcome) {
+    Download(link, counter, mask, true, outcome);
 }
 
 void CCardSlot::CheckNode(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask) {
-    Download(link, counter, mask, false);
+    Download(link, counter, mask, false, nullptr);
 }
 
-void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask, bool write) {
+void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, TransferMask mask, bool write,
+                         CDownloadOutcome* outcome) {
     try {
         FillUnconfigured();
+        if (outcome != nullptr) {
+            outcome->Plan(*this, mask);
+        }
         counter.SetTotal(67);
         const std::uint32_t active = ReadActiveMap(link);
+        if (outcome != nullptr) {
+            outcome->Narrow(active);
+        }
         counter.Advance();
         counter.SetTotal(std::popcount(active) + 1);
 
@@ -77,9 +102,12 @@ void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, Tran
             int dip = 0;
             int version = 0;
             if ((active & (1u << slot)) != 0) {
-                type = ReadRegister(link, slot, Adp::TypeCodeRegister);
-                dip = (ReadRegister(link, slot, Adp::StatusRegister) & Adp::SoftwareSettingBit) != 0 ? 1 : 0;
-                version = ReadRegister(link, slot, Adp::FirmwareVersionRegister);
+                AtCard(CDownloadOutcome::CardPlace(*this, slot), [&] {
+                    type = ReadRegister(link, slot, Adp::TypeCodeRegister);
+                    dip = (ReadRegister(link, slot, Adp::StatusRegister) & Adp::SoftwareSettingBit) != 0 ? 1
+                                                                                                         : 0;
+                    version = ReadRegister(link, slot, Adp::FirmwareVersionRegister);
+                });
             }
             if (card->GetTypeCode() != type) {
                 throw CPrivateException(
@@ -112,7 +140,14 @@ void CCardSlot::Download(CADPCOMInterface& link, CProgressCounter& counter, Tran
             const int slot = SlotOrder::SlotAt(index);
             const bool present = slot == SlotOrder::CommunicationSlot || (active & (1u << slot)) != 0;
             if (present && Selected(mask, index)) {
-                GetCard(slot)->Download(slot, link, false);
+                if (outcome != nullptr) {
+                    outcome->Begin(slot);
+                }
+                AtCard(CDownloadOutcome::CardPlace(*this, slot),
+                       [&] { GetCard(slot)->Download(slot, link, false); });
+                if (outcome != nullptr) {
+                    outcome->Finish(slot);
+                }
             }
             counter.Advance();
         }
@@ -137,12 +172,14 @@ void CCardSlot::UploadNode(CADPCOMInterface& link, CProgressCounter& counter, Tr
                 const CGICommandParser answer(link.ReadItem(Adp::ComCardAddress, Adp::ComCardModelItem));
                 CardRef card = com.CreateByName(answer.GetValuePart());
                 cards[slot] = card;
-                card->Upload(slot, link);
+                AtCard(CDownloadOutcome::CardPlace(GetSlotCaption(index), card->GetModelName()),
+                       [&] { card->Upload(slot, link); });
             } else if (slot != SlotOrder::CommunicationSlot && Selected(mask, index) &&
                        (active & (1u << slot)) != 0) {
                 CardRef card = io.CreateByCode(ReadRegister(link, slot, Adp::TypeCodeRegister));
                 cards[slot] = card;
-                card->Upload(slot, link);
+                AtCard(CDownloadOutcome::CardPlace(GetSlotCaption(index), card->GetModelName()),
+                       [&] { card->Upload(slot, link); });
                 const int span = card->GetSlotSpan();
                 if (span >= 2 && index + span - 1 <= 32) {
                     for (int covered = 1; covered < span; ++covered) {

@@ -3,6 +3,7 @@
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CConfigurationDiff.h"
+#include "cardmodel/CDownloadOutcome.h"
 #include "cardmodel/CParameterRows.h"
 #include "cli/CCommandLine.h"
 #include "cli/CConfigurationView.h"
@@ -57,8 +58,8 @@ constexpr std::array<CommandInfo, 11> Commands = {{
      "With --json the configuration is also printed (as \"show --json\" prints it); -o may then be\n"
      "left out. FILE is written only when the whole upload succeeded; Ctrl-C cancels and leaves it\n"
      "untouched.\n"},
-    {"download", "port slots dry-run yes trace", "FILE", 1, 1,
-     "download --port PORT FILE [--slots LIST] [--dry-run] [--yes] [--trace FILE]",
+    {"download", "port slots dry-run yes json trace", "FILE", 1, 1,
+     "download --port PORT FILE [--slots LIST] [--dry-run] [--yes] [--json] [--trace FILE]",
      "Check the node against the file, then write the parameters",
      "First checks that the node carries the configured communication card and, in every selected\n"
      "slot, the configured card with the configured DIP-switch setting; nothing is written when a\n"
@@ -68,6 +69,11 @@ constexpr std::array<CommandInfo, 11> Commands = {{
      "  --yes       answer Yes to the node's questions (a parameter that the card's firmware does\n"
      "              not support); without it the question is asked on the terminal, and refused\n"
      "              when there is none (exit code 6)\n"
+     "  --json      print the outcome as one object, whatever it is: {\"result\": \"ok\",\n"
+     "              \"failed\", \"cancelled\" or \"differs\", \"written\": [slots], \"partial\": slot or\n"
+     "              null, \"notWritten\": [slots], \"message\": text}\n"
+     "After a download that stopped, the message tells which cards were written completely, which\n"
+     "one was being written and which were not written.\n"
      "Ctrl-C cancels; the card being written leaves its setting mode.\n"},
     {"compare", "port slots json trace", "FILE", 1, 1,
      "compare --port PORT FILE [--slots LIST] [--json] [--trace FILE]",
@@ -82,7 +88,7 @@ constexpr std::array<CommandInfo, 11> Commands = {{
      "Prints slot, card, parameter and value with unit, in the chosen language.\n"
      "JSON: {\"application\", \"version\", \"slots\": [{\"slot\", \"model\", \"name\", \"parameters\":\n"
      "[{\"key\", \"group\", \"item\", \"type\", \"value\", \"text\"}]}]}.\n"},
-    {"set", "json", "FILE SLOT KEY VALUE", 4, 4, "set FILE SLOT KEY VALUE [--json]",
+    {"set", "json drop-cards", "FILE SLOT KEY VALUE", 4, 4, "set FILE SLOT KEY VALUE [--json] [--drop-cards]",
      "Change one parameter of a configuration file",
      "SLOT is 63 (communication card) or 0 to 31. KEY is the parameter key (as \"show --json\"\n"
      "lists it), \"GROUP/KEY\" when the key repeats in several groups (channels), or \"@ITEM\" with\n"
@@ -90,7 +96,9 @@ constexpr std::array<CommandInfo, 11> Commands = {{
      "a list row takes the text of one of its items (or the item's number), bit rows take\n"
      "\"on,off,...\" or a number, slot sets \"0-3,7\" or a number, other rows their typed value.\n"
      "Rows governed by the DIP switches cannot be changed while the switches are in force.\n"
-     "The file is rewritten only when the value was accepted, and never left half written.\n"},
+     "The file is rewritten only when the value was accepted, and never left half written.\n"
+     "A scan map (63 scan) that leaves out configured cards is refused (exit code 2), since saving\n"
+     "empties the slots outside the scan map, unless --drop-cards is given.\n"},
     {"diff", "json", "FILE1 FILE2", 2, 2, "diff FILE1 FILE2 [--json]",
      "List the parameter differences between two configuration files",
      "Exit code 0 when the files carry the same cards and values, 5 when they differ.\n"
@@ -102,7 +110,8 @@ constexpr std::array<CommandInfo, 11> Commands = {{
      "JSON: one object per line and cycle: {\"cycle\", \"loopTest\", \"slots\": [{\"slot\", \"model\",\n"
      "\"name\", \"version\", \"rows\": [{\"label\", \"value\"} or {\"label\", \"bits\", \"first\", "
      "\"count\"}\n"
-     "or {\"label\", \"lamps\"}]}]}.\n"},
+     "or {\"label\", \"lamps\", \"on\"}]}]}; value rows also carry \"numbers\": [{\"raw\",\n"
+     "\"decimals\", \"unit\"}]. In the table a lit lamp is marked with * before its text.\n"},
     {"loop-test", "port json trace", "on|off", 1, 1, "loop-test --port PORT on|off [--json] [--trace FILE]",
      "Switch the adapter's loop test on or off",
      "Prints the state the adapter reports afterwards (\"on\" or \"off\"); JSON {\"loopTest\": bool}.\n"},
@@ -166,14 +175,15 @@ QString CCliApplication::HelpText() {
         "\nOptions:\n"
         "  --lang LANGUAGE  English or Japanese: the language of messages, parameter names and\n"
         "                   values (default: the language chosen for the tool family)\n"
-        "  --json           print data as JSON (ports, upload, compare, show, set, diff, monitor,\n"
-        "                   loop-test)\n"
+        "  --json           print data as JSON (ports, upload, download, compare, show, set, diff,\n"
+        "                   monitor, loop-test)\n"
         "  -h, --help       show help; \"vxset-cli COMMAND --help\" shows the help of a command\n"
         "  --version        show the version\n"
         "  --trace FILE     write the communication trace to FILE (\"-\": standard error), one line\n"
         "                   per frame or failure, as the README describes (upload, download, compare,\n"
         "                   monitor, loop-test)\n\n"
-        "PORT is a path (/dev/ttyUSB0) or a name as \"vxset-cli ports\" lists it. LIST is \"all\" or\n"
+        "PORT is a name or a path as \"vxset-cli ports\" lists it (/dev/ttyUSB0), or the path of a\n"
+        "device relative to the current folder. LIST is \"all\" or\n"
         "slots separated by commas: 63 for the communication card, 0 to 31 or ranges such as 0-3.\n\n");
     text += QLatin1String(ExitCodeHelp);
     return text;
@@ -336,17 +346,26 @@ bool CCliApplication::LoadConfiguration(const QString& path, CCardSlot& node, QS
             *fileVersion = reader.GetText(QStringLiteral("/root/version"));
         }
     } catch (const CPrivateException& error) {
-        m_console.Message(QStringLiteral("%1: %2").arg(path, error.message()));
+        ReportFileFailure(path, error);
         return false;
     }
     return true;
+}
+
+void CCliApplication::ReportFileFailure(const QString& path, const CPrivateException& error) {
+    // A file failure names the file itself; other failures (not a configuration file) get it here.
+    if (error.kind() == FailureKind::File) {
+        m_console.Message(error.message());
+    } else {
+        m_console.Message(QStringLiteral("%1: %2").arg(path, error.message()));
+    }
 }
 
 bool CCliApplication::SaveConfiguration(const QString& path, CCardSlot& node) {
     try {
         node.Save(path);
     } catch (const CPrivateException& error) {
-        m_console.Message(QStringLiteral("%1: %2").arg(path, error.message()));
+        ReportFileFailure(path, error);
         return false;
     }
     return true;
@@ -412,7 +431,28 @@ CliExitCode CCliApplication::Set(const CCommandLine& line) {
     } catch (const CPrivateException& error) {
         return Fail(CliExitCode::Usage, error.message());
     }
+    // Saving empties the I/O slots outside the scan map: a new scan map that leaves out configured
+    // cards would drop them silently, so it is refused unless the user asks for it.
     const std::map<int, CardRef> before = node.Cards();
+    if (slot == SlotOrder::CommunicationSlot && !line.Has(QStringLiteral("drop-cards"))) {
+        CCardSlot saved = node;
+        saved.FillUnconfigured();
+        QStringList dropped;
+        for (int other = 1; other < SlotOrder::Count; ++other) {
+            const auto it = before.find(SlotOrder::SlotAt(other));
+            if (it != before.end() && it->second && it->second->GetTypeCode() != 0 &&
+                saved.GetCardAt(other) != it->second) {
+                dropped << CDownloadOutcome::CardPlace(node, SlotOrder::SlotAt(other));
+            }
+        }
+        if (!dropped.isEmpty()) {
+            return Fail(CliExitCode::Usage,
+                        FormatMessageText(QStringLiteral("cli.scanmapdrops"),
+                                          {card->GetValueTextWithUnit(index),
+                                           dropped.join(GetResourceDatabase().GetMessageText(
+                                               QStringLiteral("dllistseparator")))}));
+        }
+    }
     if (!SaveConfiguration(path, node)) {
         return CliExitCode::File;
     }

@@ -12,6 +12,7 @@
 class CCardSlot;
 class CCommandLine;
 class CConsole;
+class CPrivateException;
 
 // vxset-cli: the configuration tool's core driven from the command line, for scripted commissioning
 // of many nodes. It reads the words of the call, loads the language file chosen with --lang (or the
@@ -41,6 +42,8 @@ public:
     bool LoadConfiguration(const QString& path, CCardSlot& node, QString* fileVersion = nullptr);
     // Writes a configuration file; on failure prints "FILE: message" and returns false.
     bool SaveConfiguration(const QString& path, CCardSlot& node);
+    // Prints the failure of reading or writing a configuration file.
+    void ReportFileFailure(const QString& path, const CPrivateException& error);
     // Writes a JSON document (objects and lists indented) to the output.
     void WriteJson(const QJsonValue& value, bool compact = false);
 

@@ -11,7 +11,7 @@ struct OptionInfo {
     char shortName;
 };
 
-constexpr std::array<OptionInfo, 12> Options = {{
+constexpr std::array<OptionInfo, 13> Options = {{
     {"help", false, 'h'},
     {"version", false, 0},
     {"lang", true, 0},
@@ -24,6 +24,7 @@ constexpr std::array<OptionInfo, 12> Options = {{
     {"count", true, 0},
     {"trace", true, 0},
     {"format", true, 0},
+    {"drop-cards", false, 0},
 }};
 
 const OptionInfo* FindLong(const QString& name) {

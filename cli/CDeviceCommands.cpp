@@ -2,6 +2,7 @@
 
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CConfigurationDiff.h"
+#include "cardmodel/CDownloadOutcome.h"
 #include "cli/CCliApplication.h"
 #include "cli/CCommandLine.h"
 #include "cli/CConfigurationView.h"
@@ -14,6 +15,8 @@
 #include "cli/CTraceWriter.h"
 #include "comm/CADPCOMInterface.h"
 #include "comm/PortList.h"
+#include "foundation/CFileFailure.h"
+#include "foundation/CPrivateException.h"
 #include "transfer/CProgressCounter.h"
 
 #include <QFileInfo>
@@ -66,25 +69,40 @@ CliExitCode CDeviceCommands::Run(const QString& command, const CCommandLine& lin
     return m_application.UsageError(QStringLiteral("cli.unknowncommand"), {command});
 }
 
-void CDeviceCommands::ResolvePort(const QString& port, QString& path, QString& displayName) {
-    PortList list;
-    list.BuildPortList();
+bool CDeviceCommands::ResolvePort(const QString& port, const PortList& list, QString& path,
+                                  QString& displayName) {
     for (int row = 0; row < list.GetCount(); ++row) {
         if (list.GetPortDisplayName(row) == port) {
             path = list.GetPortPath(row);
             displayName = port;
-            return;
+            return true;
         }
     }
     for (int row = 0; row < list.GetCount(); ++row) {
         if (list.GetPortPath(row) == port) {
             path = port;
             displayName = list.GetPortDisplayName(row);
-            return;
+            return true;
         }
     }
-    path = port;
+    // Never a guess below /dev: a name that is not in the list is a path from the current folder.
+    const QFileInfo file(port);
+    path = file.absoluteFilePath();
     displayName = port;
+    return file.exists();
+}
+
+QString CDeviceCommands::PortNotFound(const QString& port, const QString& path, const PortList& list) {
+    CTextTable table(
+        {FormatMessageText(QStringLiteral("cli.colpath")), FormatMessageText(QStringLiteral("cli.colname"))});
+    for (int row = 0; row < list.GetCount(); ++row) {
+        table.AddRow({list.GetPortPath(row), list.GetPortDisplayName(row)});
+    }
+    QString ports = table.ToText();
+    while (ports.endsWith(QLatin1Char('\n'))) {
+        ports.chop(1);
+    }
+    return FormatMessageText(QStringLiteral("cli.portnotfound"), {port, path, ports});
 }
 
 bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& link, CliExitCode& code) {
@@ -94,7 +112,8 @@ bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& li
         return false;
     }
     PortSettings settings = link.GetSettings();
-    ResolvePort(port, settings.portName, settings.portDisplayName);
+    settings.portName = port;
+    settings.portDisplayName = port;
     link.SetSettings(settings);
     if (line.Has(QStringLiteral("trace"))) {
         m_trace =
@@ -106,6 +125,25 @@ bool CDeviceCommands::PrepareLink(const CCommandLine& line, CADPCOMInterface& li
             return false;
         }
     }
+    return true;
+}
+
+bool CDeviceCommands::ResolveLinkPort(CADPCOMInterface& link, CliExitCode& code, QString* failure) {
+    PortSettings settings = link.GetSettings();
+    const QString port = settings.portName;
+    PortList list;
+    list.BuildPortList();
+    if (!ResolvePort(port, list, settings.portName, settings.portDisplayName)) {
+        const QString message = PortNotFound(port, settings.portName, list);
+        code = CliExitCode::Communication;
+        if (failure != nullptr) {
+            *failure = message;
+        } else {
+            m_application.Fail(code, message);
+        }
+        return false;
+    }
+    link.SetSettings(settings);
     return true;
 }
 
@@ -122,20 +160,26 @@ bool CDeviceCommands::ReadSlots(const CCommandLine& line, TransferMask& mask, Cl
     return true;
 }
 
-CliExitCode CDeviceCommands::JobFailure(const CLinkJob& job) {
+CliExitCode CDeviceCommands::JobExitCode(const CLinkJob& job) {
     if (job.WasCancelled() || job.Failure().isEmpty()) {
-        return m_application.Fail(CliExitCode::Cancelled, FormatMessageText(QStringLiteral("cli.cancelled")));
+        return CliExitCode::Cancelled;
     }
     if (job.WasUnexpected()) {
-        return m_application.Fail(CliExitCode::Failure, job.Failure());
+        return CliExitCode::Failure;
     }
     // A node that differs from the file, a question of the node answered No, a file: each by its
     // kind. A value that a card refuses while talking to the node came from the node. Everything
     // else on the link is a communication failure.
     const FailureKind kind = job.GetFailureKind();
-    const CliExitCode code = kind == FailureKind::ValueRefused ? CliExitCode::Communication
-                                                               : ExitCodeOf(kind, CliExitCode::Communication);
-    return m_application.Fail(code, job.Failure());
+    return kind == FailureKind::ValueRefused ? CliExitCode::Communication
+                                             : ExitCodeOf(kind, CliExitCode::Communication);
+}
+
+CliExitCode CDeviceCommands::JobFailure(const CLinkJob& job) {
+    if (job.WasCancelled() || job.Failure().isEmpty()) {
+        return m_application.Fail(CliExitCode::Cancelled, FormatMessageText(QStringLiteral("cli.cancelled")));
+    }
+    return m_application.Fail(JobExitCode(job), job.Failure());
 }
 
 CliExitCode CDeviceCommands::Ports(const CCommandLine& line) {
@@ -174,6 +218,13 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
     if (output.isEmpty() && !json) {
         return m_application.UsageError(QStringLiteral("cli.nooutput"));
     }
+    // A file that cannot be written fails now, not after minutes on the line.
+    if (!output.isEmpty()) {
+        const QString unwritable = CFileFailure::CheckWritable(output);
+        if (!unwritable.isEmpty()) {
+            return m_application.Fail(CliExitCode::File, unwritable);
+        }
+    }
     // The configuration that takes the uploaded slots: the existing file when only some slots are
     // read, as VXSET takes them into the configuration being edited.
     CCardSlot configuration;
@@ -187,6 +238,9 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
 
     CCardSlot uploaded;
     CProgressCounter counter;
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("uploading")));
     const bool done = job.Run([&] {
@@ -196,6 +250,12 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
         link.Disconnect();
     });
     if (!done) {
+        // A cancelled upload leaves the file as it was.
+        if (job.WasCancelled() || job.Failure().isEmpty()) {
+            return m_application.Fail(CliExitCode::Cancelled,
+                                      FormatMessageText(QStringLiteral("cli.cancelled")) + u'\n' +
+                                          FormatMessageText(QStringLiteral("cli.uploadcancelled")));
+        }
         return JobFailure(job);
     }
     configuration.CopySelected(uploaded, mask);
@@ -211,6 +271,7 @@ CliExitCode CDeviceCommands::Upload(const CCommandLine& line) {
         m_application.WriteJson(
             CConfigurationView::ToJson(configuration, QString::fromLatin1(CCardSlot::FileVersion)));
     }
+    m_application.Console().Message(CDownloadOutcome::UploadFinishedLine(uploaded, mask));
     return CliExitCode::Success;
 }
 
@@ -221,9 +282,15 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
     if (!PrepareLink(line, link, code) || !ReadSlots(line, mask, code)) {
         return code;
     }
+    const bool json = line.Has(QStringLiteral("json"));
     CCardSlot configuration;
-    if (!m_application.LoadConfiguration(line.Arguments()[0], configuration)) {
-        return CliExitCode::File;
+    try {
+        configuration.Load(line.Arguments()[0]);
+    } catch (const CPrivateException& error) {
+        const QString message = error.kind() == FailureKind::File
+                                    ? error.message()
+                                    : QStringLiteral("%1: %2").arg(line.Arguments()[0], error.message());
+        return FinishDownload(json, CliExitCode::File, QStringLiteral("failed"), CDownloadOutcome(), message);
     }
     // Empty I/O slots are never written.
     for (int position = 1; position < SlotOrder::Count; ++position) {
@@ -240,7 +307,13 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
     const PrompterScope scope(prompter);
 
     const bool dryRun = line.Has(QStringLiteral("dry-run"));
+    CDownloadOutcome outcome;
+    outcome.Plan(configuration, mask);
     CProgressCounter counter;
+    QString portFailure;
+    if (!ResolveLinkPort(link, code, &portFailure)) {
+        return FinishDownload(json, code, QStringLiteral("failed"), outcome, portFailure);
+    }
     CLinkJob job(console, [&link] { link.RequestCancel(); });
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("downloading")));
     const bool done = job.Run([&] {
@@ -248,18 +321,62 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
         if (dryRun) {
             configuration.CheckNode(link, counter, mask);
         } else {
-            configuration.DownloadNode(link, counter, mask);
+            configuration.DownloadNode(link, counter, mask, &outcome);
         }
         counter.Complete();
         link.Disconnect();
     });
     if (done) {
-        if (dryRun) {
-            console.Message(FormatMessageText(QStringLiteral("cli.checkpassed")));
-        }
-        return CliExitCode::Success;
+        const QString message =
+            dryRun ? FormatMessageText(QStringLiteral("cli.checkpassed")) : outcome.FinishedLine();
+        return FinishDownload(json, CliExitCode::Success, QStringLiteral("ok"), outcome, message);
     }
-    return JobFailure(job);
+    // What the node holds now: the cards written, the one being written, the ones not written.
+    const QString report = dryRun ? QString() : outcome.Describe(configuration);
+    auto withReport = [&report](const QString& text) {
+        return report.isEmpty() ? text : text + QStringLiteral("\n") + report;
+    };
+    if (job.WasCancelled() || job.Failure().isEmpty()) {
+        return FinishDownload(json, CliExitCode::Cancelled, QStringLiteral("cancelled"), outcome,
+                              withReport(FormatMessageText(QStringLiteral("cli.cancelled"))));
+    }
+    // A question of the node answered No, a node that differs, a link failure: by the failure's kind.
+    const CliExitCode code = prompter->WasRefused() ? CliExitCode::Cancelled : JobExitCode(job);
+    const QString result = code == CliExitCode::Cancelled ? QStringLiteral("cancelled")
+                           : code == CliExitCode::Differs ? QStringLiteral("differs")
+                                                          : QStringLiteral("failed");
+    return FinishDownload(json, code, result, outcome, withReport(job.Failure()));
+}
+
+QJsonObject CDeviceCommands::OutcomeJson(const QString& result, const CDownloadOutcome& outcome,
+                                         const QString& message) {
+    auto list = [](const std::vector<int>& positions) {
+        QJsonArray array;
+        for (const int slot : positions) {
+            array.append(slot);
+        }
+        return array;
+    };
+    QJsonObject object;
+    object.insert(QStringLiteral("result"), result);
+    object.insert(QStringLiteral("written"), list(outcome.Written()));
+    object.insert(QStringLiteral("partial"),
+                  outcome.Partial() ? QJsonValue(*outcome.Partial()) : QJsonValue());
+    object.insert(QStringLiteral("notWritten"), list(outcome.NotWritten()));
+    object.insert(QStringLiteral("message"), message);
+    return object;
+}
+
+CliExitCode CDeviceCommands::FinishDownload(bool json, CliExitCode code, const QString& result,
+                                            const CDownloadOutcome& outcome, const QString& message) {
+    if (json) {
+        m_application.WriteJson(OutcomeJson(result, outcome, message));
+    }
+    if (code == CliExitCode::Success) {
+        m_application.Console().Message(message);
+        return code;
+    }
+    return m_application.Fail(code, message);
 }
 
 CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
@@ -275,6 +392,9 @@ CliExitCode CDeviceCommands::Compare(const CCommandLine& line) {
     }
     CCardSlot node;
     CProgressCounter counter;
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
     job.ShowProgress(&counter, FormatMessageText(QStringLiteral("comparing")));
     const bool done = job.Run([&] {
@@ -315,6 +435,9 @@ CliExitCode CDeviceCommands::Monitor(const CCommandLine& line) {
     }
     const bool json = line.Has(QStringLiteral("json"));
     CConsole& console = m_application.Console();
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(console, [&link] { link.RequestCancel(); });
     const bool done = job.Run([&] {
         CCardSlot node;
@@ -360,6 +483,9 @@ CliExitCode CDeviceCommands::LoopTest(const CCommandLine& line) {
     }
     const bool on = word == QLatin1String("on");
     CCardSlot node;
+    if (!ResolveLinkPort(link, code)) {
+        return code;
+    }
     CLinkJob job(m_application.Console(), [&link] { link.RequestCancel(); });
     const bool done = job.Run([&] {
         link.Connect();

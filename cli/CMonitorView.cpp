@@ -28,9 +28,20 @@ QJsonObject CMonitorView::RowJson(const CMonitorUnit& unit) {
     QJsonObject object;
     object.insert(QStringLiteral("label"), unit.label);
     switch (unit.kind) {
-    case CMonitorUnit::ValueText:
+    case CMonitorUnit::ValueText: {
         object.insert(QStringLiteral("value"), unit.valueText);
+        // The same numbers without language: the register value, its decimals and unit code.
+        QJsonArray numbers;
+        for (const MonitorNumber& number : unit.numbers) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("raw"), static_cast<qint64>(number.raw));
+            entry.insert(QStringLiteral("decimals"), number.decimals);
+            entry.insert(QStringLiteral("unit"), number.unitCode);
+            numbers.append(entry);
+        }
+        object.insert(QStringLiteral("numbers"), numbers);
         break;
+    }
     case CMonitorUnit::BitLamps:
         // The register word as an unsigned number: bit i is lamp number first + i + 1.
         object.insert(QStringLiteral("bits"), static_cast<qint64>(static_cast<std::uint16_t>(unit.bits)));
@@ -39,10 +50,14 @@ QJsonObject CMonitorView::RowJson(const CMonitorUnit& unit) {
         break;
     case CMonitorUnit::Lamps: {
         QJsonArray lamps;
+        QJsonArray on;
         for (const MonitorLamp& lamp : unit.lamps) {
             lamps.append(lamp.text);
+            on.append(lamp.on);
         }
         object.insert(QStringLiteral("lamps"), lamps);
+        // Whether each lamp is lit: the texts of a lamp may be the same on and off.
+        object.insert(QStringLiteral("on"), on);
         break;
     }
     default:
@@ -78,10 +93,11 @@ QString CMonitorView::RowText(const CMonitorUnit& unit) {
         return text;
     }
     case CMonitorUnit::Lamps: {
+        // A lit lamp is marked "*" before its text: the texts may be the same on and off.
         QStringList texts;
         for (const MonitorLamp& lamp : unit.lamps) {
             if (!lamp.text.isEmpty()) {
-                texts << lamp.text;
+                texts << (lamp.on ? QStringLiteral("*") : QString()) + lamp.text;
             }
         }
         return texts.join(QStringLiteral(" | "));

@@ -8,6 +8,14 @@
 #include <QSerialPort>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
+#if defined(Q_OS_UNIX)
+#include <QFile>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 // Longest single wait; a cancel request is therefore seen within this time.
@@ -88,6 +96,94 @@ void CSerialIO::ThrowSetError() const {
     throw CPrivateException(FormatMessageText(QStringLiteral("serio.seterr")));
 }
 
+CSerialIO::OpenCause CSerialIO::CauseOf(int errorNumber) {
+    switch (errorNumber) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+        return OpenCause::Missing;
+    case EACCES:
+    case EPERM:
+        return OpenCause::NoPermission;
+    case EBUSY:
+    case EAGAIN:
+        return OpenCause::Busy;
+    default:
+        return OpenCause::Other;
+    }
+}
+
+QString CSerialIO::CauseKey(OpenCause cause) {
+    switch (cause) {
+    case OpenCause::Missing:
+        return QStringLiteral("serio.notfound");
+    case OpenCause::NoPermission:
+        return QStringLiteral("serio.noaccess");
+    case OpenCause::Busy:
+        return QStringLiteral("serio.busy");
+    case OpenCause::Other:
+        break;
+    }
+    return QStringLiteral("serio.openerr");
+}
+
+CPrivateException CSerialIO::OpenFailure(const QString& path, const QString& displayName) {
+    OpenCause cause = OpenCause::Missing;
+    QString group = QStringLiteral("dialout");
+#if defined(Q_OS_UNIX)
+    if (!path.isEmpty()) {
+        // The serial port layer does not keep the system's error number: try the device once more.
+        // When this succeeds, the port's own lock (another program holds it) refused the open.
+        const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const int error = errno;
+        if (fd >= 0) {
+            // A terminal device that opens here is held by another program; anything else is no
+            // serial port at all.
+            cause = ::isatty(fd) ? OpenCause::Busy : OpenCause::Other;
+            ::close(fd);
+        } else {
+            cause = CauseOf(error);
+        }
+        struct stat status {};
+        if (::stat(name.constData(), &status) == 0) {
+            if (const struct group* owner = ::getgrgid(status.st_gid); owner != nullptr && owner->gr_name) {
+                group = QString::fromLocal8Bit(owner->gr_name);
+            }
+        }
+    }
+#else
+    cause = path.isEmpty() ? OpenCause::Missing : OpenCause::Other;
+#endif
+    QString text = FormatMessageText(CauseKey(cause), {displayName, path, group});
+    // A language file without the text of the cause: the general one (an empty text is a cancel).
+    if (text.isEmpty()) {
+        text = FormatMessageText(QStringLiteral("serio.openerr"), {displayName});
+    }
+    return CPrivateException(FailureKind::PortOpen, text.isEmpty() ? path : text);
+}
+
+bool CSerialIO::DeviceLost() const {
+    // A read or write that the system refuses (EIO, ENXIO, ENODEV) on an open port: the device is
+    // gone, as when a USB adapter is unplugged; nothing later on this handle can succeed.
+    const QSerialPort::SerialPortError error = m_port->error();
+    return error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError ||
+           error == QSerialPort::PermissionError || error == QSerialPort::ReadError ||
+           error == QSerialPort::WriteError;
+}
+
+void CSerialIO::ThrowLost() {
+    const QString path = m_path;
+    const QString displayName = m_settings.portDisplayName;
+    Close();
+    QString text = FormatMessageText(QStringLiteral("serio.lost"), {displayName, path});
+    if (text.isEmpty()) {
+        text = FormatMessageText(QStringLiteral("serio.seterr"));
+    }
+    throw CPrivateException(FailureKind::PortLost, text.isEmpty() ? path : text);
+}
+
 void CSerialIO::Open(const PortSettings& settings) {
     m_settings = settings;
     m_path = settings.portName;
@@ -96,8 +192,8 @@ void CSerialIO::Open(const PortSettings& settings) {
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(m_path);
     if (m_path.isEmpty() || !port->open(QIODevice::ReadWrite)) {
-        throw CPrivateException(
-            FormatMessageText(QStringLiteral("serio.openerr"), {settings.portDisplayName}));
+        port.reset();
+        throw OpenFailure(m_path, settings.portDisplayName);
     }
     m_port = std::move(port);
     if (!ApplyLineSettings(*m_port, m_settings)) {
@@ -164,6 +260,9 @@ int CSerialIO::Read(void* buffer, int count) {
     for (;;) {
         const qint64 n = m_port->read(out + got, count - got);
         if (n < 0) {
+            if (DeviceLost()) {
+                ThrowLost();
+            }
             return 0;
         }
         got += static_cast<int>(n);
@@ -177,7 +276,10 @@ int CSerialIO::Read(void* buffer, int count) {
         if (!m_port->waitForReadyRead(static_cast<int>(std::min(SliceMs, remaining)))) {
             const QSerialPort::SerialPortError error = m_port->error();
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
-                // The device went away or failed: give back what arrived.
+                // The device went away (adapter unplugged): no later read can succeed.
+                if (DeviceLost()) {
+                    ThrowLost();
+                }
                 m_port->clearError();
                 break;
             }
@@ -203,6 +305,9 @@ void CSerialIO::Write(const void* buffer, int count) {
     }
     const qint64 written = m_port->write(static_cast<const char*>(buffer), count);
     if (written != count) {
+        if (DeviceLost()) {
+            ThrowLost();
+        }
         m_port->clear(QSerialPort::Output);
         ThrowSetError();
     }
@@ -217,6 +322,9 @@ void CSerialIO::Write(const void* buffer, int count) {
         }
         if (!m_port->waitForBytesWritten(static_cast<int>(std::min(SliceMs, remaining)))) {
             const QSerialPort::SerialPortError error = m_port->error();
+            if (DeviceLost()) {
+                ThrowLost();
+            }
             m_port->clearError();
             if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) {
                 m_port->clear(QSerialPort::Output);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/PortSettings.h"
+#include "foundation/CPrivateException.h"
 #include "foundation/CResourceManager.h"
 
 #include <QByteArray>
@@ -16,8 +17,12 @@ class QSerialPort;
 // Every wait is sliced (at most 20 ms per slice) and ends early when CancelIo was called, the one
 // operation that may be called from another thread.
 //
-// Failures raise CPrivateException with the language texts "serio.openerr" (insert %1 the display
-// name) and "serio.seterr".
+// Failures raise CPrivateException with language texts. Opening tells the cause apart (kind
+// PortOpen): "serio.notfound" (no such device), "serio.noaccess" (no permission; names the group
+// that owns the device), "serio.busy" (another program holds it), "serio.openerr" (any other
+// cause); inserts %1 the display name, %2 the path, %3 the owning group. A port that goes away
+// while in use (adapter unplugged) raises "serio.lost" (kind PortLost). "serio.seterr" when the
+// line settings are refused or a write fails.
 class CSerialIO : public CResourceManager {
 public:
     // Purge flags (the platform's PURGE_* values).
@@ -41,6 +46,16 @@ public:
     // The far end of a port opened with OpenPeer: receives the bytes of every Write and returns the
     // bytes the line then carries back.
     using Peer = std::function<QByteArray(const QByteArray& written)>;
+
+    // Why a port did not open, from the system's error number.
+    enum class OpenCause { Missing, NoPermission, Busy, Other };
+    static OpenCause CauseOf(int errorNumber);
+    // The language key of a cause.
+    static QString CauseKey(OpenCause cause);
+    // The failure of opening path: the cause found by trying the device once more, with the
+    // message naming the display name, the path and, for a permission failure, the group that owns
+    // the device (usually dialout).
+    static CPrivateException OpenFailure(const QString& path, const QString& displayName);
 
     CSerialIO();
     ~CSerialIO() override;
@@ -85,6 +100,9 @@ public:
 
 private:
     [[noreturn]] void ThrowSetError() const;
+    [[noreturn]] void ThrowLost();
+    // True when the port reports that the device went away (not a mere time-out).
+    bool DeviceLost() const;
 
     std::unique_ptr<QSerialPort> m_port;
     Peer m_peer;

@@ -2,6 +2,8 @@
 
 #include "comm/SimulatorLinks.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <algorithm>
@@ -38,9 +40,22 @@ QString ComText(int n) {
 
 PortList::Sources PortList::Sources::Live() {
     Sources sources;
+    // Stable names of USB serial devices: links below /dev/serial/by-id to the device nodes.
+    std::map<QString, QString> stable;
+#ifndef Q_OS_WIN
+    const QFileInfoList links =
+        QDir(QStringLiteral("/dev/serial/by-id")).entryInfoList(QDir::System | QDir::Files, QDir::Name);
+    for (const QFileInfo& link : links) {
+        if (link.isSymLink()) {
+            stable.emplace(link.canonicalFilePath(), link.absoluteFilePath());
+        }
+    }
+#endif
     const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : ports) {
-        sources.systemPorts.append(SystemPort{info.portName(), info.systemLocation(), info.description()});
+        const auto found = stable.find(QFileInfo(info.systemLocation()).canonicalFilePath());
+        sources.systemPorts.append(SystemPort{info.portName(), info.systemLocation(), info.description(),
+                                              found != stable.end() ? found->second : QString()});
     }
     sources.simulatorFolder = SimulatorLinks::Folder();
     return sources;
@@ -109,7 +124,7 @@ void PortList::ApplySystemPort(const SystemPort& port) {
     QString displayName = port.description.isEmpty()
                               ? port.systemLocation
                               : port.description + QStringLiteral(" (") + port.portName + QLatin1Char(')');
-    AppendEntry(port.systemLocation, displayName);
+    AppendEntry(port.stablePath.isEmpty() ? port.systemLocation : port.stablePath, displayName);
 #endif
 }
 

@@ -19,7 +19,8 @@ struct PortInfo {
 //  2. the ports the system reports (QSerialPortInfo; the stand-in for the instrumentation pass):
 //     a COM-numbered port (Windows "COMn", Linux "ttyS<n-1>") replaces entry n-1 with the display
 //     listing rule; other devices (USB adapters and the like) are added behind the
-//     numbered entries,
+//     numbered entries, showing their description and opened by their stable path when the
+//     system has one (so that a stored choice survives replugging),
 //  3. the running simulated nodes (vxnode-sim links in the per-user runtime folder; the stand-in
 //     for the device-installation pass), added behind everything else.
 class PortList {
@@ -29,6 +30,7 @@ public:
         QString portName;       // "COM5", "ttyS0", "ttyUSB0"
         QString systemLocation; // "COM5", "/dev/ttyS0"
         QString description;    // descriptive name, may be empty
+        QString stablePath;     // a path that survives replugging (/dev/serial/by-id/...), may be empty
     };
     // The sources of BuildPortList; the default constructor's values are the live ones.
     struct Sources {

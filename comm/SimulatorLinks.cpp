@@ -9,7 +9,9 @@
 #ifndef Q_OS_WIN
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
 #include <sys/types.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -28,6 +30,18 @@ bool ProcessRunning(qint64 pid) {
 namespace SimulatorLinks {
 
 QString Folder() {
+#ifndef Q_OS_WIN
+    // Without XDG_RUNTIME_DIR (cron, a service, su) the per-user folder below the temporary folder
+    // is used, the one the platform falls back to, but without the platform's warning on
+    // standard error.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        const struct passwd* user = ::getpwuid(::getuid());
+        const QString name = user != nullptr && user->pw_name != nullptr
+                                 ? QString::fromLocal8Bit(user->pw_name)
+                                 : QString::number(::getuid());
+        return QDir::tempPath() + QStringLiteral("/runtime-") + name + QStringLiteral("/vxnode-sim");
+    }
+#endif
     return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/vxnode-sim");
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/CPrivateException.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
@@ -65,6 +66,12 @@ bool IsValidName(const QString& name) {
 } // namespace
 
 CXmlReaderWriter::CXmlReaderWriter() = default;
+
+void CXmlReaderWriter::FileFailed(int errorNumber, const QString& text) const {
+    m_errorNumber = errorNumber;
+    throw CPrivateException(FailureKind::File, text);
+}
+
 CXmlReaderWriter::~CXmlReaderWriter() = default;
 
 void CXmlReaderWriter::CreateDocument(const QString& rootName) {
@@ -85,8 +92,14 @@ void CXmlReaderWriter::CreateDocument(const QString& rootName) {
 
 void CXmlReaderWriter::Load(const QString& path) {
     QFile file(path);
+    errno = 0;
+    if (QFileInfo(path).isDir()) {
+        FileFailed(EISDIR, QStringLiteral("CXmlReaderWriter::Load failed"));
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        throw CPrivateException(FailureKind::File, QStringLiteral("CXmlReaderWriter::Load failed"));
+        // A file that cannot be read is told apart from one that is not a document. The text stays
+        // neutral: the language texts are not this layer's (it also reads the language files).
+        FileFailed(errno, QStringLiteral("CXmlReaderWriter::Load failed"));
     }
     const QByteArray bytes = file.readAll();
     auto document = std::make_unique<pugi::xml_document>();
@@ -116,29 +129,35 @@ void CXmlReaderWriter::Save(const QString& path) const {
     m_document->save(stream, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     const std::string text = stream.str();
 
+    // The error number of a failure is taken at once, before the clean-up can change it.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly)) {
-        throw CPrivateException(FailureKind::File, file.errorString());
+        FileFailed(errno, file.errorString());
     }
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
+        const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(FailureKind::File, reason);
+        FileFailed(error, reason);
     }
     // The new file replaces the old one only once its bytes are known to be on the disk: a failed
     // flush to the disk keeps the old file and is reported (the commit itself ignores it).
     if (!file.flush()) {
+        const int error = errno;
         const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(FailureKind::File, reason);
+        FileFailed(error, reason);
     }
     if (!SyncToDisk(file)) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const int error = errno;
+        const QString reason = file.errorString();
         file.cancelWriting();
-        throw CPrivateException(FailureKind::File, reason);
+        FileFailed(error, reason);
     }
+    errno = 0;
     if (!file.commit()) {
-        throw CPrivateException(FailureKind::File, file.errorString());
+        FileFailed(errno, file.errorString());
     }
 }
 

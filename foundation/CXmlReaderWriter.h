@@ -18,11 +18,15 @@ public:
     // New document: the XML declaration, then one empty element of that name.
     void CreateDocument(const QString& rootName);
     // Parses the file into a new document; "CXmlReaderWriter::Load failed" when the file is missing,
-    // unreadable or not well-formed.
+    // unreadable or not well-formed. A file that cannot be read at all fails with the kind File
+    // (LastErrorNumber tells why).
     void Load(const QString& path);
     // Writes the held document in UTF-8 with its declaration and no added whitespace. The file is
     // replaced only when the whole document was written: a failure leaves the old file intact.
+    // Failures have the kind File (LastErrorNumber tells why).
     void Save(const QString& path) const;
+    // The system's error number of the last file failure of Load or Save (0: none).
+    int LastErrorNumber() const { return m_errorNumber; }
 
     // Text of the first node the path selects.
     QString GetText(const QString& path) const;
@@ -36,6 +40,9 @@ public:
 private:
     pugi::xpath_node SelectFirst(const QString& path) const;
 
+    [[noreturn]] void FileFailed(int errorNumber, const QString& text) const;
+
     std::unique_ptr<pugi::xml_document> m_document;
     pugi::xml_node m_root;
+    mutable int m_errorNumber = 0;
 };

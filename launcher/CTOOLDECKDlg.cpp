@@ -6,6 +6,7 @@
 #include "foundation/VersionInfo.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CPreferencesDialog.h"
+#include "ui/CQtTranslations.h"
 #include "ui/MessageBoxKind.h"
 
 #include <QAction>
@@ -241,6 +242,8 @@ void CTOOLDECKDlg::ReloadLanguage() {
             ShowMessage(error.message(), QMessageBox::Critical);
         }
     }
+    // Qt's own buttons speak the language of the language file too.
+    CQtTranslations::Apply(GetResourceDatabase().GetLanguage());
     GetResourceDatabase().ApplyDialogTexts(DialogId, this);
     // The arrows show no words: assistive technology hears what they do.
     m_back->setAccessibleName(GetResourceDatabase().GetMessageText(QStringLiteral("acc.previoustool")));

@@ -28,6 +28,10 @@ CMessageBox::SaveQuestionHandler& InstalledSaveQuestionHandler() {
     static CMessageBox::SaveQuestionHandler handler;
     return handler;
 }
+CMessageBox::ChoiceHandler& InstalledChoiceHandler() {
+    static CMessageBox::ChoiceHandler handler;
+    return handler;
+}
 } // namespace
 
 void CMessageBox::Show(QWidget* parent, Kind kind, const QString& text) {
@@ -72,6 +76,30 @@ bool CMessageBox::AskYesNo(QWidget* parent, Icon icon, const QString& text, bool
     box.setEscapeButton(QMessageBox::No);
     DescribeMessageBoxKind(box);
     return box.exec() == QMessageBox::Yes;
+}
+
+int CMessageBox::AskChoice(QWidget* parent, Icon icon, const QString& text, const QStringList& answers,
+                           int defaultAnswer) {
+    if (InstalledChoiceHandler()) {
+        return InstalledChoiceHandler()(icon, text, answers, defaultAnswer);
+    }
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::Question, GetProductTitle(),
+                    text, QMessageBox::NoButton, parent);
+    QList<QPushButton*> buttons;
+    for (const QString& answer : answers) {
+        buttons.append(box.addButton(answer, QMessageBox::AcceptRole));
+    }
+    if (defaultAnswer >= 0 && defaultAnswer < buttons.size()) {
+        box.setDefaultButton(buttons.at(defaultAnswer));
+        box.setEscapeButton(buttons.at(defaultAnswer));
+    }
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return chosen >= 0 ? static_cast<int>(chosen) : defaultAnswer;
+}
+
+void CMessageBox::SetChoiceHandler(ChoiceHandler handler) {
+    InstalledChoiceHandler() = std::move(handler);
 }
 
 void CMessageBox::SetHandler(Handler handler) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -26,6 +27,9 @@ public:
     // The answer to the question whether to save a changed configuration.
     enum class SaveChoice { Save, Discard, Cancel };
     using SaveQuestionHandler = std::function<SaveChoice(const QString& text)>;
+    // Receives a question with several answers and returns the index of the chosen one.
+    using ChoiceHandler =
+        std::function<int(Icon icon, const QString& text, const QStringList& answers, int defaultAnswer)>;
 
     // Shows the text; an empty text (a cancelled operation) shows nothing.
     static void Show(QWidget* parent, Kind kind, const QString& text);
@@ -33,6 +37,10 @@ public:
     static void Plain(QWidget* parent, const QString& text) { Show(parent, Kind::Plain, text); }
     // Asks a yes/no question; true for Yes. defaultYes tells which button is preselected.
     static bool AskYesNo(QWidget* parent, Icon icon, const QString& text, bool defaultYes);
+    // Asks a question with one button per answer; returns the index of the chosen answer. The
+    // default answer is preselected and is also the answer of Escape and of the close box.
+    static int AskChoice(QWidget* parent, Icon icon, const QString& text, const QStringList& answers,
+                         int defaultAnswer);
 
     // Asks Save, Discard or Cancel; Escape and closing the box cancel.
     static SaveChoice AskSaveChanges(QWidget* parent, const QString& text);
@@ -51,4 +59,6 @@ public:
     // Installs a handler that answers the save question instead of a box; an empty handler
     // restores the real box.
     static void SetSaveQuestionHandler(SaveQuestionHandler handler);
+    // Installs a handler that answers every choice instead of a box; empty restores the boxes.
+    static void SetChoiceHandler(ChoiceHandler handler);
 };

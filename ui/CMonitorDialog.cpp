@@ -335,11 +335,28 @@ void CMonitorDialog::ShowLoopTestState() {
     m_loopTest->setChecked(m_list->IsLoopTestOn());
 }
 
+int CMonitorDialog::AskCloseWithLoopTestOn(QWidget* parent) {
+    // The safe answer (the monitor stays open) is the default; the outputs are left forced only
+    // when the engineer chooses so.
+    const QStringList answers = {FormatMessageText(QStringLiteral("looptestoffclose")),
+                                 FormatMessageText(QStringLiteral("looptestleaveclose")),
+                                 FormatMessageText(QStringLiteral("looptestkeepopen"))};
+    return CMessageBox::AskChoice(parent, CMessageBox::Icon::Warning,
+                                  FormatMessageText(QStringLiteral("looptestwarn")), answers,
+                                  LoopTestKeepOpen);
+}
+
 void CMonitorDialog::reject() {
-    if (m_list->IsLoopTestOn() &&
-        !CMessageBox::AskYesNo(this, CMessageBox::Icon::Warning,
-                               FormatMessageText(QStringLiteral("looptestwarn")), true)) {
-        return;
+    if (m_list->IsLoopTestOn()) {
+        const int answer = AskCloseWithLoopTestOn(this);
+        if (answer == LoopTestSwitchOffAndClose) {
+            OnLoopTestClicked(false);
+            if (m_list->IsLoopTestOn()) {
+                return; // the adapter did not switch it off: the failure was shown, stay open
+            }
+        } else if (answer != LoopTestLeaveOnAndClose) {
+            return;
+        }
     }
     CObserverDialog::reject();
     SaveSize();

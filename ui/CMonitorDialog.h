@@ -22,7 +22,8 @@ class QCheckBox;
 // a grid of the parameters that may be adjusted while the node runs; once per scan cycle, just
 // before the scan reaches that card again, the grid's card is written back to the node. The loop
 // test box switches the adapter's loop test; while it is on, outputs can be set by hand in the
-// list. Closing with the loop test on asks first (closing does not switch it off).
+// list. Closing with the loop test on asks first: keep the monitor open (the default), switch the
+// loop test off and close, or close and leave it on.
 class CMonitorDialog : public CObserverDialog, public CResourceManager {
     Q_OBJECT
 public:
@@ -39,8 +40,17 @@ public:
     static constexpr int GridRows = 8;
     static constexpr int MinimumSavedSize = 10;
     static constexpr int MaximumSavedSize = 32767;
+    // The answers of the question on closing with the loop test on, in button order.
+    enum LoopTestCloseAnswer {
+        LoopTestSwitchOffAndClose = 0,
+        LoopTestLeaveOnAndClose = 1,
+        LoopTestKeepOpen = 2
+    };
 
     explicit CMonitorDialog(QWidget* parent = nullptr);
+    // The question on closing with the loop test on; returns a LoopTestCloseAnswer. The safe
+    // answer (keep the monitor open) is the default.
+    static int AskCloseWithLoopTestOn(QWidget* parent);
     ~CMonitorDialog() override;
 
     // Runs the monitor on the link modally; returns when the window has closed and the monitor

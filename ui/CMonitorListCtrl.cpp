@@ -338,7 +338,7 @@ QString CMonitorListCtrl::UnitText(const CMonitorUnit& unit) {
     case CMonitorUnit::Lamps:
         for (const MonitorLamp& lamp : unit.lamps) {
             if (!lamp.text.isEmpty()) {
-                parts.append(lamp.text + QLatin1Char(' ') + (lamp.lit ? on : off));
+                parts.append(lamp.text + QLatin1Char(' ') + (lamp.on ? on : off));
             }
         }
         return parts.join(QStringLiteral(", "));

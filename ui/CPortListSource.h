@@ -13,4 +13,9 @@ public:
     virtual QString GetPortPath(int row) const = 0;
     // Display name of the port stored in the profile ("ComSettings", "COMPortDisplayName").
     virtual QString LoadSavedDisplayName() const = 0;
+    // Path of the port stored in the profile ("ComSettings", "COMPortName"); a USB adapter is
+    // stored by its stable path, which outlives a new display name after replugging.
+    virtual QString LoadSavedPath() const { return {}; }
+    // Builds the list again from the ports present now.
+    virtual void Refresh() {}
 };

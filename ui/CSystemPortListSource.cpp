@@ -4,9 +4,26 @@
 
 #include <QDir>
 
+CSystemPortListSource::CSystemPortListSource() : CSystemPortListSource(&PortList::Sources::Live) {}
+
 CSystemPortListSource::CSystemPortListSource(const PortList::Sources& sources)
-    : m_simulatorFolder(sources.simulatorFolder) {
+    : CSystemPortListSource([sources] { return sources; }) {}
+
+CSystemPortListSource::CSystemPortListSource(std::function<PortList::Sources()> sources)
+    : m_sources(std::move(sources)) {
+    Refresh();
+}
+
+void CSystemPortListSource::Refresh() {
+    const PortList::Sources sources = m_sources();
+    m_simulatorFolder = sources.simulatorFolder;
     m_ports.BuildPortList(sources);
+}
+
+QString CSystemPortListSource::LoadSavedPath() const {
+    PortSettings settings;
+    settings.LoadPortSettings();
+    return settings.portName;
 }
 
 QString CSystemPortListSource::LoadSavedDisplayName() const {

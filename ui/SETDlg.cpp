@@ -14,8 +14,10 @@
 #include "ui/CMessageBox.h"
 #include "ui/CMonitorDialog.h"
 #include "ui/CParameterListCtrl.h"
+#include "ui/CPortComboBox.h"
 #include "ui/CPreferencesDialog.h"
 #include "ui/CProgressDialog.h"
+#include "ui/CQtTranslations.h"
 #include "ui/CSlotList.h"
 #include "ui/CSystemPortListSource.h"
 #include "ui/CTraceWindow.h"
@@ -131,7 +133,10 @@ void SETDlg::BuildWindow() {
     m_communicationGroup->setProperty(CResourceDatabase::ControlIdProperty, CommunicationGroupId);
     auto* portLabel = new QLabel(QStringLiteral("COM port"), m_communicationGroup);
     portLabel->setProperty(CResourceDatabase::ControlIdProperty, PortLabelId);
-    m_portBox = new QComboBox(m_communicationGroup);
+    auto* portBox = new CPortComboBox(m_communicationGroup);
+    m_portBox = portBox;
+    // The ports present now, each time the drop-down opens.
+    connect(portBox, &CPortComboBox::aboutToShowPopup, this, &SETDlg::RefreshPorts);
     m_portBox->setProperty(CResourceDatabase::ControlIdProperty, PortBoxId);
     m_portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_portBox->setMinimumContentsLength(12);
@@ -202,6 +207,13 @@ void SETDlg::BuildWindow() {
     layout->addWidget(m_fileGroup);
     layout->addLayout(work, 1);
 
+    // The outcome of the last upload or download that finished, with its time.
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(QStringLiteral("statusLine"));
+    m_statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_statusLine->setMinimumWidth(1);
+    layout->addWidget(m_statusLine);
+
     // Keyboard order: port, transfers, files, slots, card, parameters.
     setTabOrder(m_portBox, upload);
     setTabOrder(upload, compare);
@@ -257,20 +269,42 @@ void SETDlg::InitDialog() {
 }
 
 void SETDlg::FillPortBox() {
-    const QString saved = m_ports->LoadSavedDisplayName();
-    int selected = -1;
+    FillPortBox(m_ports->LoadSavedPath(), m_ports->LoadSavedDisplayName());
+}
+
+void SETDlg::FillPortBox(const QString& chosenPath, const QString& chosenName) {
+    int byPath = -1;
+    int byName = -1;
+    const QSignalBlocker quiet(m_portBox);
     m_portBox->clear();
     for (int row = 0; row < m_ports->GetPortCount(); ++row) {
         const QString name = m_ports->GetPortDisplayName(row);
         m_portBox->addItem(name);
-        if (name == saved && selected < 0) {
-            selected = row;
+        if (byPath < 0 && !chosenPath.isEmpty() && m_ports->GetPortPath(row) == chosenPath) {
+            byPath = row;
+        }
+        if (byName < 0 && name == chosenName) {
+            byName = row;
         }
     }
+    // The path first: a USB adapter keeps its stable path when its display name changes.
+    int selected = byPath >= 0 ? byPath : byName;
     if (selected < 0 && m_portBox->count() > 0) {
         selected = 0;
     }
     m_portBox->setCurrentIndex(selected);
+}
+
+void SETDlg::RefreshPorts() {
+    const int row = GetPortRow();
+    const QString path = m_ports->GetPortPath(row);
+    const QString name = m_ports->GetPortDisplayName(row);
+    m_ports->Refresh();
+    if (row < 0) {
+        FillPortBox();
+    } else {
+        FillPortBox(path, name);
+    }
 }
 
 int SETDlg::GetPortRow() const {
@@ -292,6 +326,8 @@ void SETDlg::ApplyLanguage() {
     } catch (const CPrivateException& error) {
         CMessageBox::Error(this, error.message());
     }
+    // Qt's own buttons and file dialogs speak the language of the language file too.
+    CQtTranslations::Apply(GetResourceDatabase().GetLanguage());
     ApplyTexts();
     RefreshSlots();
 }
@@ -549,12 +585,21 @@ QString SETDlg::ChooseOpenFile() {
     QFileDialog dialog(this, FileDialogCaption(OpenFileId), QString(),
                        FileDialogFilter(GetResourceDatabase().GetMessageText(QStringLiteral("fopenfilter"))));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("set"));
+    // The typed name is taken as it is when that file exists; ".set" is added only when it does
+    // not (OpenFile then says which file does not exist).
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().first();
+    return OpenFileName(dialog.selectedFiles().first());
+}
+
+QString SETDlg::OpenFileName(const QString& typed) {
+    if (QFileInfo::exists(typed) || !QFileInfo(typed).suffix().isEmpty()) {
+        return typed;
+    }
+    const QString withSuffix = typed + QStringLiteral(".set");
+    return QFileInfo::exists(withSuffix) ? withSuffix : typed;
 }
 
 QString SETDlg::ChooseSaveFile() {
@@ -657,8 +702,11 @@ void SETDlg::OnUpload() {
             SetModified(true);
             ClearComparison();
             RefreshSlots();
+            ShowStatus(CDownloadOutcome::UploadFinishedLine(worker.Slots(), mask));
+        } else if (worker.IsCancelled()) {
+            CMessageBox::Plain(this, GetResourceDatabase().GetMessageText(QStringLiteral("ulcancelled")));
         }
-        CProgressDialog::ReportFailure(this, worker);
+        ReportTransferFailure(worker);
     } catch (const CPrivateException& error) {
         CMessageBox::Error(this, error.message());
     }
@@ -686,9 +734,47 @@ void SETDlg::OnDownload() {
         // The worker writes a copy of the configuration that shares its cards.
         CDownloadThread worker(link, m_slots, mask);
         RunTransfer(worker);
-        CProgressDialog::ReportFailure(this, worker);
+        ReportDownload(worker);
     } catch (const CPrivateException& error) {
         CMessageBox::Error(this, error.message());
+    }
+}
+
+void SETDlg::ShowStatus(const QString& text) {
+    m_statusLine->setText(text);
+    m_statusLine->setAccessibleName(text);
+}
+
+void SETDlg::ReportTransferFailure(const CProgressThreadInterface& worker, const QString& outcome) {
+    if (!worker.IsFinished() || !worker.GetFailure()) {
+        return;
+    }
+    const CPrivateException& failure = *worker.GetFailure();
+    // The port list may be out of date (an adapter unplugged or plugged in): build it again.
+    if (failure.kind() == FailureKind::PortOpen || failure.kind() == FailureKind::PortLost) {
+        RefreshPorts();
+    }
+    QString text = failure.message();
+    if (!outcome.isEmpty()) {
+        text += QStringLiteral("\n\n") + outcome;
+    }
+    ShowStatus(QString());
+    CMessageBox::Error(this, text);
+}
+
+void SETDlg::ReportDownload(const CDownloadThread& worker) {
+    const CDownloadOutcome& outcome = worker.GetOutcome();
+    if (worker.GetFailure()) {
+        ReportTransferFailure(worker, outcome.Describe(worker.Slots()));
+    } else if (worker.IsCancelled()) {
+        // A cancel is reported too: the node may hold a mix of old and new settings.
+        ShowStatus(QString());
+        const QString text = GetResourceDatabase().GetMessageText(QStringLiteral("dlcancelled")) +
+                             QStringLiteral("\n\n") + outcome.Describe(worker.Slots());
+        CMessageBox::Show(this, outcome.IsMixed() ? CMessageBox::Kind::Error : CMessageBox::Kind::Plain,
+                          text);
+    } else {
+        ShowStatus(outcome.FinishedLine());
     }
 }
 
@@ -708,6 +794,9 @@ void SETDlg::OnMonitor() {
             link.Disconnect();
         } catch (const CPrivateException& error) {
             link.Disconnect();
+            if (error.kind() == FailureKind::PortOpen) {
+                RefreshPorts();
+            }
             CMessageBox::Error(this, error.message());
             return;
         }

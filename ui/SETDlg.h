@@ -20,6 +20,7 @@
 class CADPCOMInterface;
 class CCardButton;
 class CConfigurationDiff;
+class CDownloadThread;
 class CMonitorDialog;
 class CProgressThreadInterface;
 class CParameterListCtrl;
@@ -169,9 +170,14 @@ public:
     const CConfigurationDiff* Comparison() const { return m_comparison.get(); }
     const CCardSlot* ComparedNode() const { return m_comparedNode.get(); }
     QLabel* CompareSummary() const { return m_compareSummary; }
+    // The line that confirms the last finished upload or download ("Download finished: ...").
+    QLabel* StatusLine() const { return m_statusLine; }
 
     // Text of the card button for a card's long name: " model\n description".
     static QString CardButtonText(const QString& longName);
+    // The file a name typed in the open dialog stands for: the name as typed when that file exists
+    // or has an extension, else the name with ".set" when that file exists.
+    static QString OpenFileName(const QString& typed);
     // The file dialog filter of a "description|pattern|...||" filter text.
     static QString FileDialogFilter(const QString& filterText);
 
@@ -201,6 +207,9 @@ public slots:
     // The language preference (button 1006, hidden in this program): the chosen language file is
     // loaded and applied at once.
     void OnPreferences();
+    // Builds the port list again from the ports present now, keeping the chosen port when it is
+    // still there (when the drop-down opens, and after a port failed to open).
+    void RefreshPorts();
 
 protected:
     // Runs a transfer worker under the progress window until it has ended.
@@ -230,6 +239,8 @@ private:
     void ApplyViewMenuTexts();
     void InitDialog();
     void FillPortBox();
+    // Fills the port box and chooses the row of the path, else of the display name, else row 0.
+    void FillPortBox(const QString& chosenPath, const QString& chosenName);
     void ApplyTexts();
     // Names of the lists and the card button for assistive technology, in the language in force.
     void ApplyAccessibleTexts();
@@ -253,6 +264,11 @@ private:
     void RememberShownCard();
     // True when the shown card's words differ from those remembered; remembers the new ones.
     bool ShownCardChanged();
+    // After a transfer: the status line of a success, the report of a failure or a cancel (a
+    // download also tells which cards it wrote).
+    void ReportDownload(const CDownloadThread& worker);
+    void ReportTransferFailure(const CProgressThreadInterface& worker, const QString& outcome = {});
+    void ShowStatus(const QString& text);
 
     std::unique_ptr<CPortListSource> m_ports;
     CIOCardType m_ioFactory;
@@ -291,4 +307,5 @@ private:
     QAction* m_exportAction = nullptr;
     QAction* m_printAction = nullptr;
     QLabel* m_compareSummary = nullptr;
+    QLabel* m_statusLine = nullptr;
 };

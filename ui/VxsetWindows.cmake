@@ -26,6 +26,8 @@ target_sources(vxsetui PRIVATE
   CMonitorListCtrl.h
   CObserverDialog.cpp
   CObserverDialog.h
+  CPortComboBox.cpp
+  CPortComboBox.h
   CParameterItemDelegate.cpp
   CParameterItemDelegate.h
   CParameterListCtrl.cpp

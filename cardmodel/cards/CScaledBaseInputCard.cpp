@@ -2,6 +2,8 @@
 
 #include "cardmodel/FormatNumber.h"
 
+#include <algorithm>
+
 using namespace AnalogTables;
 
 CScaledBaseInputCard::CScaledBaseInputCard(int typeCode, std::span<const ParameterDescriptor> parameters,
@@ -109,4 +111,6 @@ void CScaledBaseInputCard::GetMonitorRow(int row, CMonitorUnit& unit) const {
     const std::int64_t value = isSigned ? static_cast<std::int16_t>(word) : word;
     unit.valueText = FormatNumber(value, isSigned, GetMonitorDecimals(row, 0), 10, NumberWidth::Bits16) +
                      GetMonitorUnitText(row, 0);
+    // The numbers behind the text: the input value alone.
+    unit.numbers.resize(std::min<std::size_t>(unit.numbers.size(), 1));
 }

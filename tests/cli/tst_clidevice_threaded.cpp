@@ -4,6 +4,8 @@
 #include "CliTestSupport.h"
 #include "cli/CCliApplication.h"
 #include "cli/CConsole.h"
+#include "cli/CDeviceCommands.h"
+#include "comm/PortList.h"
 #include "transfer/TransferFixture.h"
 
 #include <QElapsedTimer>
@@ -52,6 +54,11 @@ private slots:
     void loopTest();
     void portFailures_data();
     void portFailures();
+    void downloadOutcomeAsJson_data();
+    void downloadOutcomeAsJson();
+    void portInput_data();
+    void portInput();
+    void uploadToAFileThatCannotBeWrittenFailsAtOnce();
 
 private:
     Result Run(const QStringList& arguments);
@@ -129,7 +136,9 @@ void TestCliDevice::uploadThenCompareAndShow() {
         {QStringLiteral("upload"), QStringLiteral("--port"), simulated->Label(), QStringLiteral("-o"), file});
     QCOMPARE(upload.code, 0);
     QVERIFY(upload.out.isEmpty());
-    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err));
+    // One line confirms the upload: the communication card and 8 I/O cards.
+    QVERIFY2(upload.err.startsWith(QStringLiteral("Upload finished: 9 cards, ")), qPrintable(upload.err));
+    QCOMPARE(upload.err.count(u'\n'), 1);
 
     const Result compare = Run({QStringLiteral("compare"), QStringLiteral("--port"), Port(simulated), file});
     QCOMPARE(compare.code, 0);
@@ -195,7 +204,8 @@ void TestCliDevice::downloadWritesWhatSetChanged() {
     const Result download = Run({QStringLiteral("download"), QStringLiteral("--port"), Port(simulated), file,
                                  QStringLiteral("--slots"), QStringLiteral("63")});
     QCOMPARE(download.code, 0);
-    QVERIFY2(download.err.isEmpty(), qPrintable(download.err));
+    QVERIFY2(download.err.startsWith(QStringLiteral("Download finished: 1 cards, ")),
+             qPrintable(download.err));
     // Only the communication card was selected: it alone entered and left setting mode.
     QStringList writes = Writes(simulated);
     QCOMPARE(writes.first(), QStringLiteral("Text 63 D1"));
@@ -244,7 +254,9 @@ void TestCliDevice::downloadChecksTheNodeFirst() {
     }
     const Result result = Run(arguments);
     QCOMPARE(result.code, code);
-    QCOMPARE(result.err, message);
+    QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
+    // A refused download says that nothing was written; a check alone says no more.
+    QCOMPARE(result.err.endsWith(QStringLiteral("Node unchanged.\n")), mismatch && !dryRun);
     // Nothing reaches the node: no setting mode, no parameter.
     QCOMPARE(Writes(simulated), QStringList());
 }
@@ -284,8 +296,9 @@ void TestCliDevice::downloadQuestion() {
     QVERIFY2(result.err.contains(QStringLiteral("not supported. Write anyway?\n") + answer),
              qPrintable(result.err));
     if (!yes) {
-        QVERIFY2(result.err.endsWith(QStringLiteral("Download failed: Download aborted.\n")),
+        QVERIFY2(result.err.contains(QStringLiteral("Download failed: Download aborted.\n")),
                  qPrintable(result.err));
+        QVERIFY(result.err.endsWith(QStringLiteral("Node unchanged.\n")));
         QCOMPARE(Writes(simulated), QStringList());
     } else {
         QVERIFY(!Writes(simulated).isEmpty());
@@ -309,7 +322,7 @@ void TestCliDevice::ctrlCCancelsUploadAndWritesNoFile() {
         {QStringLiteral("upload"), QStringLiteral("--port"), Port(simulated), QStringLiteral("-o"), file});
     user.join();
     QCOMPARE(result.code, 6);
-    QCOMPARE(result.err, QStringLiteral("Cancelled.\n"));
+    QCOMPARE(result.err, QStringLiteral("Cancelled.\nFile unchanged.\n"));
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
 }
@@ -337,7 +350,11 @@ void TestCliDevice::ctrlCDuringDownloadLeavesSettingMode() {
     finished = true;
     user.join();
     QCOMPARE(result.code, 6);
-    QCOMPARE(result.err, QStringLiteral("Cancelled.\n"));
+    // The cancel names what the node holds now: the communication card written, slot 0 in part.
+    QVERIFY2(result.err.startsWith(
+                 QStringLiteral("Cancelled.\nWritten: Comm (VX-L10)\nPartly written: Slot 00 (")),
+             qPrintable(result.err));
+    QVERIFY(result.err.endsWith(QStringLiteral("Node mixed; download again.\n")));
     const QStringList writes = Writes(simulated);
     QVERIFY(writes.contains(QStringLiteral("WriteMultiple 0 1 1 0001")));
     QCOMPARE(writes.last(), QStringLiteral("WriteMultiple 0 1 1 0000"));
@@ -403,10 +420,17 @@ void TestCliDevice::portFailures_data() {
     QTest::addColumn<QString>("message");
 
     const QString missing = Path(QStringLiteral("no-such-port"));
-    QTest::newRow("port that cannot be opened") << QStringList{"upload", "--port", missing, "-o", "x.xml"}
-                                                << 4 << QStringLiteral("Cannot open %1.\n").arg(missing);
-    QTest::newRow("monitor on a port that cannot be opened")
-        << QStringList{"monitor", "--port", missing} << 4 << QStringLiteral("Cannot open %1.\n").arg(missing);
+    // A port path that is not there: the message names the path tried, then lists the ports.
+    const QString tried = QStringLiteral("No port \"%1\" (tried %1). Ports:\n").arg(missing);
+    QTest::newRow("port that does not exist")
+        << QStringList{"upload", "--port", missing, "-o", "x.xml"} << 4 << tried;
+    QTest::newRow("monitor on a port that does not exist")
+        << QStringList{"monitor", "--port", missing} << 4 << tried;
+    // A path that exists but is no serial port.
+    const QString plain = Path(QStringLiteral("plain-file"));
+    QFile(plain).open(QIODevice::WriteOnly);
+    QTest::newRow("port that cannot be opened") << QStringList{"loop-test", "--port", plain, "on"} << 4
+                                                << QStringLiteral("Cannot open %1.\n").arg(plain);
     QTest::newRow("no port") << QStringList{"loop-test", "on"} << 2 << "The option --port is required.\n";
     QTest::newRow("no file to write")
         << QStringList{"upload", "--port", missing} << 2 << "Give -o FILE or --json.\n";
@@ -427,6 +451,148 @@ void TestCliDevice::portFailures() {
     QCOMPARE(result.code, code);
     QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
     QVERIFY(result.out.isEmpty());
+}
+
+void TestCliDevice::downloadOutcomeAsJson_data() {
+    QTest::addColumn<int>("stopSlot"); // -1: no stop; -2: the node carries another card in slot 2
+    QTest::addColumn<bool>("ctrlC");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<int>("partial"); // -1: null
+    QTest::addColumn<QList<int>>("notWritten");
+    const QList<int> all{63, 0, 2, 3, 4, 8, 16, 24, 25};
+    QTest::newRow("written completely") << -1 << false << 0 << "ok" << all << -1 << QList<int>{};
+    QTest::newRow("node differs: nothing written")
+        << -2 << false << 5 << "differs" << QList<int>{} << -1 << all;
+    QTest::newRow("adapter failure in slot 3")
+        << 3 << false << 4 << "failed" << QList<int>{63, 0, 2} << 3 << QList<int>{4, 8, 16, 24, 25};
+    QTest::newRow("Ctrl-C in slot 8")
+        << 8 << true << 6 << "cancelled" << QList<int>{63, 0, 2, 3, 4} << 8 << QList<int>{16, 24, 25};
+}
+
+void TestCliDevice::downloadOutcomeAsJson() {
+    QFETCH(int, stopSlot);
+    QFETCH(bool, ctrlC);
+    QFETCH(int, code);
+    QFETCH(QString, result);
+    QFETCH(QList<int>, written);
+    QFETCH(int, partial);
+    QFETCH(QList<int>, notWritten);
+    commtest::SimulatedNode simulated;
+    QVERIFY(simulated.ok);
+    CCardSlot served = Sample();
+    if (stopSlot == -2) {
+        served.SetCard(SlotOrder::IndexOf(2), CIOCardType().CreateByCode(6));
+    }
+    transfertest::Serve(simulated, served);
+    if (stopSlot >= 0) {
+        transfertest::StopAtParameterWrite(simulated, stopSlot, ctrlC, [ctrlC] {
+            if (ctrlC) {
+                ::kill(::getpid(), SIGINT);
+            }
+        });
+    }
+    const QString file = Save(QStringLiteral("outcome.xml"), Sample());
+    const Result run = Run({QStringLiteral("download"), QStringLiteral("--port"), Port(simulated), file,
+                            QStringLiteral("--json")});
+    QCOMPARE(run.code, code);
+    QJsonParseError error{};
+    const QJsonObject object = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    auto slotList = [](const QJsonValue& value) {
+        QList<int> list;
+        for (const QJsonValue& slot : value.toArray()) {
+            list << slot.toInt(-99);
+        }
+        return list;
+    };
+    QCOMPARE(object[QStringLiteral("result")].toString(), result);
+    QCOMPARE(slotList(object[QStringLiteral("written")]), written);
+    QCOMPARE(object[QStringLiteral("partial")].isNull(), partial < 0);
+    if (partial >= 0) {
+        QCOMPARE(object[QStringLiteral("partial")].toInt(), partial);
+    }
+    QCOMPARE(slotList(object[QStringLiteral("notWritten")]), notWritten);
+    // The message is what standard error says, and a mixed node is named as such.
+    QCOMPARE(object[QStringLiteral("message")].toString() + u'\n', run.err);
+    QCOMPARE(run.err.contains(QStringLiteral("Node mixed; download again.")), partial >= 0);
+}
+
+void TestCliDevice::portInput_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("path"); // the path opened; relative to the test's folder when not absolute
+    QTest::addColumn<QString>("displayName");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("display name of the list") << "COM3"
+                                              << "/dev/ttyS2"
+                                              << "COM3" << true;
+    QTest::newRow("path of the list") << "/dev/ttyS0"
+                                      << "/dev/ttyS0"
+                                      << "COM1" << true;
+    QTest::newRow("USB adapter by its name") << "USB Serial (ttyUSB0)"
+                                             << "/dev/serial/by-id/usb-Adapter_A1-if00-port0"
+                                             << "USB Serial (ttyUSB0)" << true;
+    QTest::newRow("simulated node by its label") << "bench"
+                                                 << "runtime/vxnode-sim/bench.1"
+                                                 << "bench" << true;
+    QTest::newRow("existing path relative to the current folder") << "mynode"
+                                                                  << "mynode"
+                                                                  << "mynode" << true;
+    QTest::newRow("name that is no path here, never below /dev") << "ttyUSB7"
+                                                                 << "ttyUSB7"
+                                                                 << "ttyUSB7" << false;
+    QTest::newRow("missing relative path") << "nodes/node1"
+                                           << "nodes/node1"
+                                           << "nodes/node1" << false;
+}
+
+void TestCliDevice::portInput() {
+    QFETCH(QString, input);
+    QFETCH(QString, path);
+    QFETCH(QString, displayName);
+    QFETCH(bool, found);
+    QFile(Path(QStringLiteral("mynode"))).open(QIODevice::WriteOnly);
+    PortList::Sources sources;
+    sources.systemPorts = {{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"),
+                            QStringLiteral("USB Serial"),
+                            QStringLiteral("/dev/serial/by-id/usb-Adapter_A1-if00-port0")}};
+    PortList list;
+    list.BuildPortList(sources);
+    list.AppendEntry(Path(QStringLiteral("runtime/vxnode-sim/bench.1")), QStringLiteral("bench"));
+    const QString expected = QDir::isAbsolutePath(path) ? path : Path(path);
+
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    QString opened;
+    QString shown;
+    const bool resolved = CDeviceCommands::ResolvePort(input, list, opened, shown);
+    QDir::setCurrent(previous);
+    QCOMPARE(resolved, found);
+    QCOMPARE(opened, expected);
+    QCOMPARE(shown, displayName);
+    if (!found) {
+        // The message names the path tried and lists the ports to choose from.
+        const QString message = CDeviceCommands::PortNotFound(input, opened, list);
+        QVERIFY2(
+            message.startsWith(QStringLiteral("No port \"%1\" (tried %2). Ports:\n").arg(input, expected)),
+            qPrintable(message));
+        QVERIFY(message.contains(QStringLiteral("/dev/ttyS0")));
+        QVERIFY(message.contains(QStringLiteral("USB Serial (ttyUSB0)")));
+    }
+}
+
+void TestCliDevice::uploadToAFileThatCannotBeWrittenFailsAtOnce() {
+    commtest::SimulatedNode simulated;
+    QVERIFY(simulated.ok);
+    transfertest::Serve(simulated, Sample());
+    const QString target = Path(QStringLiteral("no-such-folder/node.xml"));
+    const Result result = Run(
+        {QStringLiteral("upload"), QStringLiteral("--port"), Port(simulated), QStringLiteral("-o"), target});
+    QCOMPARE(result.code, 3);
+    QCOMPARE(result.err, QStringLiteral("The folder of %1 does not exist.\n").arg(target));
+    // Nothing was asked of the node.
+    QCOMPARE(simulated->RequestCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliDevice)

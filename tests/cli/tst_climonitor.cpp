@@ -80,7 +80,7 @@ void TestCliMonitor::cycle() {
                                  "Slot 04  T1    Ver.1.20  4 to 20 mA  4.000 (mA)",
                                  "Slot 04  T1    Ver.1.20              17-32: 1000 0000 0000 0001",
                                  "Slot 04  T1    Ver.1.20              A=1 1=0 2=1",
-                                 "Slot 04  T1    Ver.1.20              RUN | OK"}));
+                                 "Slot 04  T1    Ver.1.20              *RUN | OK"}));
 
     const QJsonObject json = CMonitorView::CycleJson(node, 7);
     QCOMPARE(json[QStringLiteral("cycle")].toInt(), 7);
@@ -99,7 +99,12 @@ void TestCliMonitor::cycle() {
     QCOMPARE(rows[1][QStringLiteral("bits")].toInteger(), qint64(0x8001));
     QCOMPARE(rows[1][QStringLiteral("first")].toInt(), 16);
     QCOMPARE(rows[1][QStringLiteral("count")].toInt(), 16);
+    // Beside the texts, the numbers a script can rely on in any language.
+    QCOMPARE(rows[0][QStringLiteral("numbers")].toArray(),
+             (QJsonArray{QJsonObject{{"raw", 4000}, {"decimals", 3}, {"unit", 2}}}));
     QCOMPARE(rows[3][QStringLiteral("lamps")].toArray(), (QJsonArray{"RUN", "OK", ""}));
+    // Register 14 holds 0x1: the first lamp's mask (1) is set, the second's (2) is not.
+    QCOMPARE(rows[3][QStringLiteral("on")].toArray(), (QJsonArray{true, false, false}));
 }
 
 void TestCliMonitor::cardNotReadYetShowsNoRows() {

@@ -60,6 +60,7 @@ private slots:
     void failuresAppearWithTheirBytes();
     void traceToTheErrorStream();
     void traceFileThatCannotBeWritten();
+    void noPlatformWarningsWithoutARuntimeFolder();
 
 private:
     // Starts vxnode-sim with the demo node (live values still unless moving); returns its device
@@ -185,8 +186,9 @@ void TestCliProgram::exitCodes_data() {
     QTest::newRow("messages in the chosen language")
         << QStringList{"--lang", "japanese", "frobnicate"} << 2 << ""
         << QStringLiteral("コマンド \"frobnicate\" はありません。\n\"vxset-cli --help\" を参照。\n");
+    // A missing file is said to be missing, not damaged.
     QTest::newRow("missing file") << QStringList{"show", "missing.xml"} << 3 << ""
-                                  << "missing.xml: Not a configuration file.\n";
+                                  << "missing.xml does not exist.\n";
     QTest::newRow("bad slot") << QStringList{"set", "a.xml", "64", "gain", "1"} << 2 << ""
                               << "\"64\" is not a slot.";
     QTest::newRow("report without its output") << QStringList{"report", "a.xml"} << 2 << ""
@@ -197,7 +199,7 @@ void TestCliProgram::exitCodes_data() {
         << QStringList{"report", "missing.xml", "-o", "a.pdf"} << 3 << ""
         << "missing.xml: Not a configuration file.\n";
     QTest::newRow("diff of a missing file") << QStringList{"diff", "missing.xml", "other.xml"} << 3 << ""
-                                            << "missing.xml: Not a configuration file.\n";
+                                            << "missing.xml does not exist.\n";
 }
 
 void TestCliProgram::exitCodes() {
@@ -352,8 +354,23 @@ void TestCliProgram::newScanMapEmptiesSlotsAndSaysSo() {
         node.SetCard(SlotOrder::IndexOf(2), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
         node.SetCard(SlotOrder::IndexOf(5), CIOCardType().CreateByName(QStringLiteral("VX-B401")));
     });
-    const Result result = Run(
+    QFile original(Path(file));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray content = original.readAll();
+    original.close();
+    // A scan map that leaves out a configured card is refused and names the card; nothing changes.
+    const Result refused = Run(
         {QStringLiteral("set"), file, QStringLiteral("63"), QStringLiteral("scan"), QStringLiteral("0-3")});
+    QCOMPARE(refused.code, 2);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("Scan map ")), qPrintable(refused.err));
+    QVERIFY(refused.err.contains(QStringLiteral("Slot 05 (VX-B401)")));
+    QVERIFY(!refused.err.contains(QStringLiteral("Slot 02")));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), content);
+    original.close();
+    // Asked for, the card is dropped and the message says so.
+    const Result result = Run({QStringLiteral("set"), file, QStringLiteral("63"), QStringLiteral("scan"),
+                               QStringLiteral("0-3"), QStringLiteral("--drop-cards")});
     QCOMPARE(result.code, 0);
     QCOMPARE(result.err, QStringLiteral("Slot 05 was saved empty.\n"));
     CCardSlot node;
@@ -410,7 +427,9 @@ void TestCliProgram::uploadAndCompareWithASimulatedNode() {
     simulator.terminate();
     simulator.waitForFinished(5000);
     QCOMPARE(upload.code, 0);
-    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err)); // no progress without a terminal
+    // No progress without a terminal: only the line that confirms the upload.
+    QVERIFY2(upload.err.startsWith(QStringLiteral("Upload finished: ")), qPrintable(upload.err));
+    QCOMPARE(upload.err.count(u'\n'), 1);
     QCOMPARE(compare.code, 0);
     QVERIFY(compare.out.isEmpty());
     QCOMPARE(changed.code, 0);
@@ -469,7 +488,7 @@ void TestCliProgram::ctrlCCancelsTheProgramCleanly() {
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
     QCOMPARE(cli.exitCode(), 6);
-    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("Cancelled.\n"));
+    QCOMPARE(QString::fromUtf8(cli.readAllStandardError()), QStringLiteral("Cancelled.\nFile unchanged.\n"));
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("interrupted.xml"))));
 }
 
@@ -567,6 +586,22 @@ void TestCliProgram::traceFileThatCannotBeWritten() {
     // Nothing went to the node.
     QVERIFY(ReadLines(Path(QStringLiteral("none.txt"))).isEmpty());
     QVERIFY(!QFile::exists(Path(QStringLiteral("never.xml"))));
+}
+
+void TestCliProgram::noPlatformWarningsWithoutARuntimeFolder() {
+    // Under cron or a service XDG_RUNTIME_DIR is not set: standard error carries no warning of the
+    // platform, only the program's own messages.
+    QProcessEnvironment environment = Environment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    environment.insert(QStringLiteral("TMPDIR"), m_dir.path());
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(m_dir.path());
+    process.start(m_program, {QStringLiteral("ports")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
+    QVERIFY(process.readAllStandardOutput().contains("COM1"));
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

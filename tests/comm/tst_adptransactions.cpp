@@ -67,7 +67,7 @@ void TestAdpTransactions::connectFailureIsTheOpenError() {
         link.Connect();
         QFAIL("connected to nothing");
     } catch (const CPrivateException& e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open the port COM7."));
+        QCOMPARE(e.message(), QStringLiteral("No port COM7 at %1.").arg(settings.portName));
     }
     link.Disconnect();
     link.Disconnect();

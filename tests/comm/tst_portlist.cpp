@@ -153,10 +153,11 @@ void TestPortList::systemPortsOnLinux() {
 #else
     PortList::Sources sources;
     sources.systemPorts = {
-        {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART")},
-        {QStringLiteral("ttyS1"), QStringLiteral("/dev/ttyS1"), QString()},
-        {QStringLiteral("ttyACM0"), QStringLiteral("/dev/ttyACM0"), QString()},
-        {QStringLiteral("ttyS4"), QStringLiteral("/dev/ttyS4"), QStringLiteral("16550A UART")},
+        {QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FT232R USB UART"),
+         QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0")},
+        {QStringLiteral("ttyS1"), QStringLiteral("/dev/ttyS1"), QString(), QString()},
+        {QStringLiteral("ttyACM0"), QStringLiteral("/dev/ttyACM0"), QString(), QString()},
+        {QStringLiteral("ttyS4"), QStringLiteral("/dev/ttyS4"), QStringLiteral("16550A UART"), QString()},
     };
     PortList list;
     list.BuildPortList(sources);
@@ -169,8 +170,11 @@ void TestPortList::systemPortsOnLinux() {
     // Other devices behind the numbered entries, in the order of their paths.
     QCOMPARE(list.GetPortDisplayName(16), QStringLiteral("/dev/ttyACM0"));
     QCOMPARE(list.GetPortPath(16), QStringLiteral("/dev/ttyACM0"));
+    // A USB adapter shows its description and is opened by its stable path, which survives
+    // replugging (the device name may change).
     QCOMPARE(list.GetPortDisplayName(17), QStringLiteral("FT232R USB UART (ttyUSB0)"));
-    QCOMPARE(list.GetPortPath(17), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(list.GetPortPath(17),
+             QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A1-if00-port0"));
 #endif
 }
 
@@ -190,7 +194,7 @@ void TestPortList::simulatorLinks() {
 
     PortList::Sources sources;
     sources.simulatorFolder = folder.path();
-    sources.systemPorts = {{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QString()}};
+    sources.systemPorts = {{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"), QString(), QString()}};
     PortList list;
     list.BuildPortList(sources);
     QCOMPARE(list.GetCount(), 19);

@@ -3,8 +3,10 @@
 #include "foundation/CPrivateException.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <thread>
 
 // CSerialIO against a real pseudo-terminal with the simulated node on the other end.
@@ -18,8 +20,9 @@ private slots:
     void readWaitsForLateBytes();
     void purgeDiscardsStaleBytes();
     void cancelEndsAWaitAndPurgeEndsTheCancel();
-    void openFailureNamesTheDisplayName();
+    void openFailureNamesTheCause();
     void portHeldByAnotherUserCannotBeOpened();
+    void portLostWhileReading();
     void reopenAndCloseTwice();
     void operationsOnAClosedPort();
     void refusedLineSettings();
@@ -150,7 +153,7 @@ void TestSerialIO::cancelEndsAWaitAndPurgeEndsTheCancel() {
     QCOMPARE(serial.Read(buffer, 2), 2);
 }
 
-void TestSerialIO::openFailureNamesTheDisplayName() {
+void TestSerialIO::openFailureNamesTheCause() {
     CSerialIO serial;
     PortSettings settings;
     settings.portName = m_dir.filePath(QStringLiteral("no-such-port"));
@@ -159,13 +162,24 @@ void TestSerialIO::openFailureNamesTheDisplayName() {
         serial.Open(settings);
         QFAIL("opened a missing port");
     } catch (const CPrivateException& e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open the port Missing port (COM9)."));
+        QCOMPARE(e.message(), QStringLiteral("No port Missing port (COM9) at %1.").arg(settings.portName));
+        QCOMPARE(e.kind(), FailureKind::PortOpen);
     }
     QVERIFY(!serial.IsOpen());
     QCOMPARE(serial.GetSettings().portDisplayName, settings.portDisplayName);
     settings.portName.clear();
     settings.portDisplayName = QStringLiteral("COM1");
     QVERIFY_THROWS_EXCEPTION(CPrivateException, serial.Open(settings));
+    // A file that is no serial device exists but does not open as a port: the general text.
+    settings.portName = m_dir.filePath(QStringLiteral("plain-file"));
+    QFile(settings.portName).open(QIODevice::WriteOnly);
+    try {
+        serial.Open(settings);
+        QFAIL("opened a plain file");
+    } catch (const CPrivateException& e) {
+        QCOMPARE(e.kind(), FailureKind::PortOpen);
+        QVERIFY2(!e.message().isEmpty(), "a failure, not a cancel");
+    }
 }
 
 void TestSerialIO::portHeldByAnotherUserCannotBeOpened() {
@@ -180,11 +194,42 @@ void TestSerialIO::portHeldByAnotherUserCannotBeOpened() {
         second.Open(settings);
         QFAIL("opened a port that is held");
     } catch (const CPrivateException& e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open the port Busy node."));
+        QCOMPARE(e.message(), QStringLiteral("Port Busy node at %1 is busy.").arg(settings.portName));
+        QCOMPARE(e.kind(), FailureKind::PortOpen);
     }
     first.Close();
     second.Open(settings);
     QVERIFY(second.IsOpen());
+}
+
+void TestSerialIO::portLostWhileReading() {
+    SimOptions options;
+    options.label = QStringLiteral("unplugged");
+    auto simulator = std::make_unique<NodeSimulator>(options);
+    QVERIFY(simulator->Open());
+    simulator->Start();
+    PortSettings settings;
+    settings.portName = simulator->LinkPath().isEmpty() ? simulator->DevicePath() : simulator->LinkPath();
+    settings.portDisplayName = QStringLiteral("USB adapter");
+    CSerialIO serial;
+    serial.Open(settings);
+    serial.SetReadTimeout(2000);
+    // The adapter is unplugged: the far end of the line goes away while a read waits.
+    std::thread unplug([&simulator] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        simulator.reset();
+    });
+    char buffer[2];
+    try {
+        serial.Read(buffer, 2);
+        unplug.join();
+        QFAIL("a lost port read like a time-out");
+    } catch (const CPrivateException& e) {
+        unplug.join();
+        QCOMPARE(e.kind(), FailureKind::PortLost);
+        QCOMPARE(e.message(), QStringLiteral("Port USB adapter at %1 went away.").arg(settings.portName));
+    }
+    QVERIFY(!serial.IsOpen());
 }
 
 void TestSerialIO::reopenAndCloseTwice() {

@@ -7,8 +7,13 @@
 #include "cardmodel/CCardInterface.h"
 #include "cardmodel/CCardSlot.h"
 #include "cardmodel/CIOCardType.h"
+#include "comm/AdpProtocol.h"
 #include "comm/CommFixture.h"
 #include "simulator/SimNodeFromConfiguration.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 namespace transfertest {
 
@@ -45,6 +50,30 @@ inline void Serve(commtest::SimulatedNode& simulated, const CCardSlot& configura
 
 inline TransferMask AllPositions() {
     return (TransferMask{1} << SlotOrder::Count) - 1;
+}
+
+// Stops a download at the first parameter write to a slot (a register write other than the
+// setting-mode switch): that card is then partly written. The request gets the adapter's failure
+// status, or, with silence, no answer at all (stopped() is called first, e.g. to cancel).
+inline void StopAtParameterWrite(commtest::SimulatedNode& simulated, int slot, bool silence,
+                                 std::function<void()> stopped = {}) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    simulated->SetAnswerOverride([=](const QByteArray& request) -> std::optional<QByteArray> {
+        const bool parameterWrite = request.size() >= 4 &&
+                                    static_cast<unsigned char>(request.at(0)) == slot &&
+                                    static_cast<unsigned char>(request.at(1)) == Adp::WriteFunction &&
+                                    static_cast<unsigned char>(request.at(2)) != Adp::SettingModeRegister;
+        if (!parameterWrite || done->exchange(true)) {
+            return std::nullopt;
+        }
+        if (stopped) {
+            stopped();
+        }
+        if (silence) {
+            return QByteArray();
+        }
+        return CADPCOMInterface::BuildFrame(QByteArray{static_cast<char>(slot), char(0x05)});
+    });
 }
 
 } // namespace transfertest

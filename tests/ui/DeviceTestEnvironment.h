@@ -76,12 +76,26 @@ public:
             answers.pop_front();
             return answer;
         });
+        choices.clear();
+        choiceDefaults.clear();
+        CMessageBox::SetChoiceHandler(
+            [this](CMessageBox::Icon icon, const QString& text, const QStringList&, int defaultAnswer) {
+                questions.append({icon, text});
+                choiceDefaults.append(defaultAnswer);
+                if (choices.empty()) {
+                    return defaultAnswer;
+                }
+                const int answer = choices.front();
+                choices.pop_front();
+                return answer;
+            });
     }
     // Call from cleanup.
     void TearDown() {
         CMessageBox::SetHandler({});
         CMessageBox::SetQuestionHandler({});
         CMessageBox::SetSaveQuestionHandler({});
+        CMessageBox::SetChoiceHandler({});
     }
 
     // Ports of the test: no system ports, only the simulated nodes of the test's runtime folder.
@@ -111,6 +125,10 @@ public:
     // test says otherwise, so that changed work never holds up a test about something else).
     QStringList saveQuestions;
     CMessageBox::SaveChoice saveAnswer = CMessageBox::SaveChoice::Discard;
+    // Answers to questions with several choices (the default answer when empty), and the default
+    // each such question offered.
+    std::deque<int> choices;
+    QList<int> choiceDefaults;
 
 private:
     QTemporaryDir m_dir;

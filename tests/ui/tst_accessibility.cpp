@@ -250,7 +250,7 @@ void TestAccessibility::monitorWindow() {
                          unit->bitCount);
             } else if (unit->kind == CMonitorUnit::Lamps) {
                 for (const MonitorLamp& lamp : unit->lamps) {
-                    QVERIFY2(name.contains(lamp.text + QLatin1Char(' ') + (lamp.lit ? on : off)),
+                    QVERIFY2(name.contains(lamp.text + QLatin1Char(' ') + (lamp.on ? on : off)),
                              qPrintable(name));
                 }
             }

@@ -2,6 +2,7 @@
 // pseudo-terminal: the port box, upload, download with its check pass, the questions card code
 // asks during a download, and the monitor command.
 #include "DeviceTestEnvironment.h"
+#include "cardmodel/CDownloadOutcome.h"
 #include "cardmodel/CQuestionPrompter.h"
 #include "support/ModalDriver.h"
 #include "transfer/TransferFixture.h"
@@ -15,9 +16,11 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace transfertest;
 
@@ -79,6 +82,8 @@ private slots:
     void cancelledUploadChangesNothing();
     void downloadWritesTheNode();
     void mismatchIsRefusedAndNothingWritten();
+    void downloadThatStopsTellsWhatWasWritten_data();
+    void downloadThatStopsTellsWhatWasWritten();
     void downloadLeavesOutEmptySlots_data();
     void downloadLeavesOutEmptySlots();
     void questionOfACardIsAskedWhileTheWorkerWaits_data();
@@ -178,7 +183,10 @@ void TestDeviceCommands::cancelledUploadChangesNothing() {
     // The upload stops at once: at most the request already on its way when Cancel was pressed.
     QVERIFY2(simulated->RequestCount() <= requestsAtCancel + 1,
              qPrintable(QString::number(simulated->RequestCount() - requestsAtCancel)));
-    QCOMPARE(m_env.messages.size(), 0);
+    // The cancel is confirmed with the note that the configuration is unchanged.
+    QCOMPARE(m_env.messages.size(), 1);
+    QCOMPARE(m_env.messages.first().kind, CMessageBox::Kind::Plain);
+    QCOMPARE(m_env.messages.first().text, DeviceTestEnvironment::Text(QStringLiteral("ulcancelled")));
     QCOMPARE(dialog.Slots().Cards(), before);
 }
 
@@ -202,6 +210,10 @@ void TestDeviceCommands::downloadWritesTheNode() {
 
     dialog.OnDownload();
     QCOMPARE(m_env.messages.size(), 0);
+    // Success is confirmed in the status line, not in a box: the communication card and 8 I/O cards.
+    const QString finished = dialog.StatusLine()->text();
+    QVERIFY2(finished.startsWith(QStringLiteral("Download finished: 9 cards written, ")),
+             qPrintable(finished));
     QCOMPARE(simulated->WithNode([&](SimNode& node) { return node.GetRegister(24, address); }),
              static_cast<std::uint16_t>(-321));
     // Every card has left its setting mode again.
@@ -227,10 +239,83 @@ void TestDeviceCommands::mismatchIsRefusedAndNothingWritten() {
     const QString inner = DeviceTestEnvironment::Text(QStringLiteral("difcarderr"), {2LL});
     QCOMPARE(m_env.messages.size(), 1);
     QCOMPARE(m_env.messages.first().kind, CMessageBox::Kind::Error);
-    QCOMPARE(m_env.messages.first().text,
-             DeviceTestEnvironment::Text(QStringLiteral("downloaderr"), {inner, inner}));
+    const QString failure = DeviceTestEnvironment::Text(QStringLiteral("downloaderr"), {inner, inner});
+    QVERIFY2(m_env.messages.first().text.startsWith(failure + QStringLiteral("\n\n")),
+             qPrintable(m_env.messages.first().text));
+    QVERIFY(m_env.messages.first().text.endsWith(DeviceTestEnvironment::Text(QStringLiteral("dlunchanged"))));
     QCOMPARE(WriteFrames(*simulated), 0);
     QVERIFY(simulated->RequestCount() > 0);
+}
+
+void TestDeviceCommands::downloadThatStopsTellsWhatWasWritten_data() {
+    QTest::addColumn<int>("stopSlot");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QList<int>>("written");
+    QTest::addColumn<QList<int>>("notWritten");
+    QTest::newRow("adapter failure while writing slot 3")
+        << 3 << false << QList<int>{63, 0, 2} << QList<int>{4, 8, 16, 24, 25};
+    QTest::newRow("cancel while writing slot 8")
+        << 8 << true << QList<int>{63, 0, 2, 3, 4} << QList<int>{16, 24, 25};
+    QTest::newRow("failure at the first I/O card")
+        << 0 << false << QList<int>{63} << QList<int>{2, 3, 4, 8, 16, 24, 25};
+}
+
+void TestDeviceCommands::downloadThatStopsTellsWhatWasWritten() {
+    QFETCH(int, stopSlot);
+    QFETCH(bool, cancel);
+    QFETCH(QList<int>, written);
+    QFETCH(QList<int>, notWritten);
+    commtest::SimulatedNode simulated;
+    QVERIFY(simulated.ok);
+    const CCardSlot configuration = SampleConfiguration();
+    Serve(simulated, configuration);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
+    StopAtParameterWrite(simulated, stopSlot, cancel, [stopped] { stopped->store(true); });
+
+    SETDlg dialog(SimulatorPorts());
+    dialog.Slots() = configuration;
+    dialog.RefreshSlots();
+    // Cancel is pressed while the node keeps silent on the stopping frame.
+    QTimer pressCancel;
+    if (cancel) {
+        QObject::connect(&pressCancel, &QTimer::timeout, [&] {
+            auto* progress = qobject_cast<CProgressDialog*>(QApplication::activeModalWidget());
+            if (progress != nullptr && stopped->load()) {
+                pressCancel.stop();
+                QTest::mouseClick(progress->CancelButton(), Qt::LeftButton);
+            }
+        });
+        pressCancel.start(10);
+    }
+    dialog.OnDownload();
+
+    auto places = [&](const QList<int>& list) {
+        QStringList texts;
+        for (const int slot : list) {
+            texts << CDownloadOutcome::CardPlace(configuration, slot);
+        }
+        return texts.join(DeviceTestEnvironment::Text(QStringLiteral("dllistseparator")));
+    };
+    const QString partial = CDownloadOutcome::CardPlace(configuration, stopSlot);
+    const QString report =
+        QStringList{DeviceTestEnvironment::Text(QStringLiteral("dlwritten"), {places(written)}),
+                    DeviceTestEnvironment::Text(QStringLiteral("dlpartial"), {partial}),
+                    DeviceTestEnvironment::Text(QStringLiteral("dlnotwritten"), {places(notWritten)}),
+                    DeviceTestEnvironment::Text(QStringLiteral("dlmixed"))}
+            .join(u'\n');
+    QCOMPARE(m_env.messages.size(), 1);
+    const QString text = m_env.messages.first().text;
+    // A node left mixed is an error in both cases, and the report closes the message.
+    QCOMPARE(m_env.messages.first().kind, CMessageBox::Kind::Error);
+    QVERIFY2(text.endsWith(QStringLiteral("\n\n") + report), qPrintable(text));
+    if (cancel) {
+        QVERIFY(text.startsWith(DeviceTestEnvironment::Text(QStringLiteral("dlcancelled"))));
+    } else {
+        // The failure names the slot and the card before the link's own detail.
+        QVERIFY2(text.contains(partial + QStringLiteral(": ")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("WriteMultiple")));
+    }
+    QCOMPARE(dialog.StatusLine()->text(), QString());
 }
 
 void TestDeviceCommands::downloadLeavesOutEmptySlots_data() {
@@ -319,8 +404,12 @@ void TestDeviceCommands::questionOfACardIsAskedWhileTheWorkerWaits() {
     } else {
         const QString inner = DeviceTestEnvironment::Text(QStringLiteral("abortdownload"));
         QCOMPARE(m_env.messages.size(), 1);
-        QCOMPARE(m_env.messages.first().text,
-                 DeviceTestEnvironment::Text(QStringLiteral("downloaderr"), {inner, inner}));
+        // The refusal, then that the node is unchanged.
+        const QString text = m_env.messages.first().text;
+        QVERIFY2(text.startsWith(DeviceTestEnvironment::Text(QStringLiteral("downloaderr"), {inner, inner}) +
+                                 QStringLiteral("\n\n")),
+                 qPrintable(text));
+        QVERIFY(text.endsWith(DeviceTestEnvironment::Text(QStringLiteral("dlunchanged"))));
         QCOMPARE(WriteFrames(*simulated), 0);
     }
 }
@@ -353,8 +442,10 @@ void TestDeviceCommands::portChoiceIsStoredAtTheStartOfEveryCommand() {
     // The port could not be opened: its message, once; the choice is stored all the same.
     QCOMPARE(m_env.messages.size(), 1);
     QCOMPARE(m_env.messages.first().kind, CMessageBox::Kind::Error);
-    QCOMPARE(m_env.messages.first().text, DeviceTestEnvironment::Text(QStringLiteral("serio.openerr"),
-                                                                      {QStringLiteral("Adapter (COM7)")}));
+    // The cause comes first (a download adds that nothing was written).
+    const QString cause = DeviceTestEnvironment::Text(QStringLiteral("serio.notfound"),
+                                                      {QStringLiteral("Adapter (COM7)"), missing});
+    QVERIFY2(m_env.messages.first().text.startsWith(cause), qPrintable(m_env.messages.first().text));
     QCOMPARE(DeviceTestEnvironment::ProfileValue(QStringLiteral("ComSettings/COMPortName")), missing);
     QCOMPARE(DeviceTestEnvironment::ProfileValue(QStringLiteral("ComSettings/COMPortDisplayName")),
              QStringLiteral("Adapter (COM7)"));

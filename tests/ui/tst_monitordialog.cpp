@@ -96,6 +96,7 @@ private slots:
     void loopTestLampClickAndTypedOutput();
     void typedOutputValuesAreChecked_data();
     void typedOutputValuesAreChecked();
+    void closingWithLoopTestOnAsksFirst_data();
     void closingWithLoopTestOnAsksFirst();
     void savedWindowSize_data();
     void savedWindowSize();
@@ -344,33 +345,46 @@ void TestMonitorDialog::typedOutputValuesAreChecked() {
     QVERIFY(list->hasFocus());
 }
 
+void TestMonitorDialog::closingWithLoopTestOnAsksFirst_data() {
+    QTest::addColumn<int>("answer"); // -1: the default answer (Enter)
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("loopTestAfter");
+    QTest::newRow("default keeps the monitor open") << -1 << false << true;
+    QTest::newRow("keep open") << int(CMonitorDialog::LoopTestKeepOpen) << false << true;
+    QTest::newRow("switch off and close") << int(CMonitorDialog::LoopTestSwitchOffAndClose) << true << false;
+    QTest::newRow("close and leave on") << int(CMonitorDialog::LoopTestLeaveOnAndClose) << true << true;
+}
+
 void TestMonitorDialog::closingWithLoopTestOnAsksFirst() {
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, loopTestAfter);
     commtest::SimulatedNode simulated;
     QVERIFY(simulated.ok);
     MonitorRun run(simulated.Settings());
     QVERIFY(run.WaitForCycle());
     QVERIFY(run.SwitchLoopTestOn());
 
-    m_env.answers = {false};
+    if (answer >= 0) {
+        m_env.choices = {answer};
+    }
+    QTest::keyClick(&run.dialog, Qt::Key_Escape); // Escape only closes editors
+    QVERIFY(m_env.questions.isEmpty());
     run.dialog.close();
     QCOMPARE(m_env.questions.size(), 1);
     QCOMPARE(m_env.questions.first().icon, CMessageBox::Icon::Warning);
     QCOMPARE(m_env.questions.first().text, DeviceTestEnvironment::Text(QStringLiteral("looptestwarn")));
-    QVERIFY(run.dialog.isVisible());
-    QVERIFY(run.dialog.IsRunning());
-    // The monitor goes on after No.
-    const int requests = simulated->RequestCount();
-    QTRY_VERIFY(simulated->RequestCount() > requests + 3);
-
-    m_env.answers = {true};
-    QTest::keyClick(&run.dialog, Qt::Key_Escape); // Escape only closes editors
-    QVERIFY(run.dialog.isVisible());
-    run.dialog.reject();
-    QCOMPARE(m_env.questions.size(), 2);
-    QVERIFY(!run.dialog.isVisible());
-    QVERIFY(!run.dialog.IsRunning());
-    // Closing does not switch the loop test off.
-    QVERIFY(simulated->WithNode([](SimNode& node) { return node.IsLoopTestOn(); }));
+    // The safe answer is the default: the outputs are not left forced by pressing Enter.
+    QCOMPARE(m_env.choiceDefaults.first(), int(CMonitorDialog::LoopTestKeepOpen));
+    QCOMPARE(run.dialog.isVisible(), !closes);
+    QCOMPARE(run.dialog.IsRunning(), !closes);
+    QCOMPARE(simulated->WithNode([](SimNode& node) { return node.IsLoopTestOn(); }), loopTestAfter);
+    if (!closes) {
+        // The monitor goes on.
+        const int requests = simulated->RequestCount();
+        QTRY_VERIFY(simulated->RequestCount() > requests + 3);
+        run.dialog.reject();
+    }
 }
 
 void TestMonitorDialog::savedWindowSize_data() {

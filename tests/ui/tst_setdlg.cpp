@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -128,6 +129,9 @@ private slots:
     void fileDialogFilter_data();
     void fileDialogFilter();
     void languageSwitch();
+    void typedOpenName_data();
+    void typedOpenName();
+    void portListFollowsTheHardware();
     void aboutEntry_data();
     void aboutEntry();
     void missingLanguageFileAtStart();
@@ -580,6 +584,10 @@ void TestSETDlg::languageSwitch() {
     QCOMPARE(m_env->messages.size(), 0);
     QCOMPARE(dialog.Button(SETDlg::UploadId)->text(), QStringLiteral("アップロード"));
     QCOMPARE(dialog.Button(SETDlg::OpenFileId)->text(), QStringLiteral("ファイルを開く"));
+    // Qt's own buttons follow the language file (Qt's Japanese translations).
+    if (QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm"))) {
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "&Yes") != QStringLiteral("&Yes"));
+    }
     QCOMPARE(dialog.findChild<QGroupBox*>()->title(), QStringLiteral("通信"));
     QCOMPARE(dialog.SlotList()->item(1, CSlotList::CaptionColumn)->text(), QStringLiteral("スロット 00"));
     QCOMPARE(dialog.AboutAction()->text(), QStringLiteral("バージョン情報(&A)..."));
@@ -591,6 +599,68 @@ void TestSETDlg::languageSwitch() {
     QCOMPARE(m_env->messages.front().kind, CMessageBox::Kind::Error);
     QVERIFY(m_env->messages.front().text.contains(QStringLiteral("Missing.lng")));
     QCOMPARE(dialog.Button(SETDlg::UploadId)->text(), QStringLiteral("アップロード"));
+    dialog.ChangeLanguage(QStringLiteral("UiTestEnglish.lng"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
+}
+
+void TestSETDlg::typedOpenName_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("exists as typed, without extension") << "node"
+                                                        << "node";
+    QTest::newRow("only with .set") << "plant"
+                                    << "plant.set";
+    QTest::newRow("neither: as typed") << "nothing"
+                                       << "nothing";
+    QTest::newRow("another extension is kept") << "plant.xml"
+                                               << "plant.xml";
+}
+
+void TestSETDlg::typedOpenName() {
+    QFETCH(QString, typed);
+    QFETCH(QString, opened);
+    for (const char* name : {"node", "node.set", "plant.set"}) {
+        QFile file(m_env->Path(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QCOMPARE(SETDlg::OpenFileName(m_env->Path(typed)), m_env->Path(opened));
+}
+
+void TestSETDlg::portListFollowsTheHardware() {
+    // The system's ports change while the window is open: an adapter is plugged in, then the
+    // one chosen is unplugged.
+    auto present = std::make_shared<QList<PortList::SystemPort>>();
+    const PortList::SystemPort adapter{QStringLiteral("ttyUSB0"), QStringLiteral("/dev/ttyUSB0"),
+                                       QStringLiteral("USB Serial"),
+                                       QStringLiteral("/dev/serial/by-id/usb-Adapter_A1-if00-port0")};
+    TestDialog dialog(std::make_unique<CSystemPortListSource>([present] {
+        PortList::Sources sources;
+        sources.systemPorts = *present;
+        return sources;
+    }));
+    Show(dialog);
+    QCOMPARE(dialog.PortBox()->count(), 16);
+    dialog.PortBox()->setCurrentIndex(2);
+    present->append(adapter);
+    // Opening the drop-down builds the list again and keeps the chosen port.
+    dialog.PortBox()->showPopup();
+    dialog.PortBox()->hidePopup();
+    QCOMPARE(dialog.PortBox()->count(), 17);
+    QCOMPARE(dialog.PortBox()->itemText(16), QStringLiteral("USB Serial (ttyUSB0)"));
+    // The adapter is opened by its stable path, which survives replugging.
+    QCOMPARE(dialog.Ports().GetPortPath(16), adapter.stablePath);
+    QCOMPARE(dialog.PortBox()->currentText(), QStringLiteral("COM3"));
+    dialog.PortBox()->setCurrentIndex(16);
+    // Replugged as another device: the choice follows its stable path.
+    present->first().portName = QStringLiteral("ttyUSB1");
+    present->first().systemLocation = QStringLiteral("/dev/ttyUSB1");
+    dialog.RefreshPorts();
+    QCOMPARE(dialog.PortBox()->currentText(), QStringLiteral("USB Serial (ttyUSB1)"));
+    // Unplugged: the chosen entry is gone, the first port is chosen.
+    present->clear();
+    dialog.RefreshPorts();
+    QCOMPARE(dialog.PortBox()->count(), 16);
+    QCOMPARE(dialog.GetPortRow(), 0);
 }
 
 void TestSETDlg::aboutEntry_data() {

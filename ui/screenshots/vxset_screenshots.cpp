@@ -4,10 +4,13 @@
 // window after an upload, the progress window during the upload, the communication trace of the
 // upload, the monitor window with the live node (its upper and lower rows), the language
 // preference, the about boxes, the bit and slot-set editors, the launcher, the compare view and the
-// first page of the commissioning report.
+// first page of the commissioning report, and the messages that say what happened (status line,
+// stopped download, port and file causes, closing the monitor with the loop test on).
 //
 //   QT_QPA_PLATFORM=offscreen vxset-screenshots <folder>
 #include "cardmodel/CCardInterface.h"
+#include "comm/AdpProtocol.h"
+#include "comm/CADPCOMInterface.h"
 #include "foundation/CAppSettings.h"
 #include "foundation/ProgramIdentity.h"
 #include "launcher/CTOOLDECKDlg.h"
@@ -34,12 +37,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -128,6 +134,61 @@ int CompareAndReport(SETDlg& dialog, NodeSimulator& simulator, const QString& fo
     return failures;
 }
 
+// Pictures of the messages that say what happened, in the language loaded now (suffix "en" or
+// "ja"): the status line after a download, a download stopped by the adapter, the causes of a port
+// that does not open, a file that does not exist, and the question on closing the monitor with the
+// loop test on.
+int MessagePictures(SETDlg& dialog, NodeSimulator& simulator, const QString& folder, const QString& suffix) {
+    int failures = 0;
+    auto saveNextBox = [&failures, &folder, &suffix](const QString& name) {
+        const QString path = folder + u'/' + name + u'-' + suffix + QStringLiteral(".png");
+        OnNextModal<QMessageBox>([&failures, path](QMessageBox* box) {
+            QTimer::singleShot(100, box, [&failures, path, box] {
+                failures += Save(box, path) ? 0 : 1;
+                box->done(0);
+            });
+        });
+    };
+    dialog.OnDownload();
+    failures +=
+        Save(&dialog, folder + QStringLiteral("/status-line-") + suffix + QStringLiteral(".png")) ? 0 : 1;
+
+    // The adapter refuses the first parameter write to the third I/O card.
+    int stopSlot = -1;
+    for (int index = 1, cards = 0; index < SlotOrder::Count && stopSlot < 0; ++index) {
+        const CardRef card = dialog.Slots().GetCardAt(index);
+        if (card && card->GetTypeCode() != 0 && ++cards == 3) {
+            stopSlot = SlotOrder::SlotAt(index);
+        }
+    }
+    auto stopped = std::make_shared<bool>(false);
+    simulator.SetAnswerOverride([stopSlot, stopped](const QByteArray& request) -> std::optional<QByteArray> {
+        if (*stopped || request.size() < 4 || static_cast<unsigned char>(request.at(0)) != stopSlot ||
+            static_cast<unsigned char>(request.at(1)) != Adp::WriteFunction ||
+            static_cast<unsigned char>(request.at(2)) == Adp::SettingModeRegister) {
+            return std::nullopt;
+        }
+        *stopped = true;
+        return CADPCOMInterface::BuildFrame(QByteArray{static_cast<char>(stopSlot), char(0x05)});
+    });
+    saveNextBox(QStringLiteral("download-stopped"));
+    dialog.OnDownload();
+    simulator.SetAnswerOverride(nullptr);
+
+    const std::vector<InsertArg> port = {QStringLiteral("USB Serial (ttyUSB0)"),
+                                         QStringLiteral("/dev/serial/by-id/usb-Adapter_A1-if00-port0"),
+                                         QStringLiteral("dialout")};
+    for (const char* key : {"serio.notfound", "serio.noaccess", "serio.busy", "serio.lost"}) {
+        saveNextBox(QStringLiteral("port-") + QString::fromLatin1(key).mid(6));
+        CMessageBox::Error(&dialog, CResourceManager::FormatMessageText(QString::fromLatin1(key), port));
+    }
+    saveNextBox(QStringLiteral("file-missing"));
+    dialog.OpenFile(QDir::homePath() + QStringLiteral("/node-7.set"));
+    saveNextBox(QStringLiteral("looptest-close"));
+    CMonitorDialog::AskCloseWithLoopTestOn(&dialog);
+    return failures;
+}
+
 // The progress window during an upload, the main window with the node's cards (and the grid of
 // a card of each family), and the monitor window at its default size with the live node.
 int MainAndMonitorPictures(NodeSimulator& simulator, const QString& folder, const QString& suffix) {
@@ -190,14 +251,19 @@ int MainAndMonitorPictures(NodeSimulator& simulator, const QString& folder, cons
                     });
             });
             dialog.OnMonitor();
-            // 3. Compare with the node and the report, in both languages at once.
-            if (suffix == QLatin1String("-en")) {
-                failures += CompareAndReport(dialog, simulator, folder);
-            }
             dialog.close();
         });
     });
     dialog.exec();
+
+    // 3. The messages that say what happened, then (once, in both languages) compare with the node
+    // and the report.
+    dialog.show();
+    failures += MessagePictures(dialog, simulator, folder, suffix.mid(1));
+    if (suffix == QLatin1String("-en")) {
+        failures += CompareAndReport(dialog, simulator, folder);
+    }
+    dialog.close();
     return failures;
 }
 

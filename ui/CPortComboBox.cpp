@@ -1,0 +1,6 @@
+#include "ui/CPortComboBox.h"
+
+void CPortComboBox::showPopup() {
+    emit aboutToShowPopup();
+    QComboBox::showPopup();
+}

@@ -341,11 +341,11 @@ CliExitCode CDeviceCommands::Download(const CCommandLine& line) {
                               withReport(FormatMessageText(QStringLiteral("cli.cancelled"))));
     }
     // A question of the node answered No, a node that differs, a link failure: by the failure's kind.
-    const CliExitCode code = prompter->WasRefused() ? CliExitCode::Cancelled : JobExitCode(job);
-    const QString result = code == CliExitCode::Cancelled ? QStringLiteral("cancelled")
-                           : code == CliExitCode::Differs ? QStringLiteral("differs")
-                                                          : QStringLiteral("failed");
-    return FinishDownload(json, code, result, outcome, withReport(job.Failure()));
+    const CliExitCode failed = prompter->WasRefused() ? CliExitCode::Cancelled : JobExitCode(job);
+    const QString result = failed == CliExitCode::Cancelled ? QStringLiteral("cancelled")
+                           : failed == CliExitCode::Differs ? QStringLiteral("differs")
+                                                            : QStringLiteral("failed");
+    return FinishDownload(json, failed, result, outcome, withReport(job.Failure()));
 }
 
 QJsonObject CDeviceCommands::OutcomeJson(const QString& result, const CDownloadOutcome& outcome,

@@ -256,7 +256,7 @@ void TestCliDevice::downloadChecksTheNodeFirst() {
     QCOMPARE(result.code, code);
     QVERIFY2(result.err.startsWith(message), qPrintable(result.err));
     // A refused download says that nothing was written; a check alone says no more.
-    QCOMPARE(result.err.endsWith(QStringLiteral("Node unchanged.\n")), mismatch && !dryRun);
+    QCOMPARE(result.err.endsWith(QStringLiteral("Node unchanged.\n")), !mismatch.isEmpty() && !dryRun);
     // Nothing reaches the node: no setting mode, no parameter.
     QCOMPARE(Writes(simulated), QStringList());
 }

@@ -196,8 +196,7 @@ void TestCliProgram::exitCodes_data() {
     QTest::newRow("report in an unknown format") << QStringList{"report", "a.xml", "-o", "a.txt"} << 2 << ""
                                                  << "\"a.txt\" is not a report format";
     QTest::newRow("report of a missing file")
-        << QStringList{"report", "missing.xml", "-o", "a.pdf"} << 3 << ""
-        << "missing.xml: Not a configuration file.\n";
+        << QStringList{"report", "missing.xml", "-o", "a.pdf"} << 3 << "" << "missing.xml does not exist.\n";
     QTest::newRow("diff of a missing file") << QStringList{"diff", "missing.xml", "other.xml"} << 3 << ""
                                             << "missing.xml does not exist.\n";
 }
@@ -512,7 +511,9 @@ void TestCliProgram::uploadTracesEveryRecordedFrame() {
         RunOnSimulator({"--record", Path(QStringLiteral("record.txt"))},
                        {"upload", "--port", "PORT", "-o", "demo.xml", "--trace", "trace.txt"});
     QCOMPARE(upload.code, 0);
-    QVERIFY2(upload.err.isEmpty(), qPrintable(upload.err));
+    // Standard error holds only the line that confirms the upload.
+    QVERIFY2(upload.err.startsWith(QStringLiteral("Upload finished: ")) && upload.err.count(u'\n') == 1,
+             qPrintable(upload.err));
 
     // The record: "description<TAB>bytes" per frame the node received.
     const QStringList recorded = ReadLines(Path(QStringLiteral("record.txt")));

@@ -11,6 +11,20 @@
 #include <memory>
 #include <unistd.h>
 
+namespace {
+QtMessageHandler platformHandler = nullptr;
+
+// Under cron or a service XDG_RUNTIME_DIR is not set; the graphical part of Qt that the report
+// needs then says so on standard error although nothing is wrong for a program that draws off
+// screen. That one note is dropped; every other message goes on as before.
+void WithoutRuntimeFolderNote(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    platformHandler(type, context, text);
+}
+} // namespace
+
 int main(int argc, char* argv[]) {
     // The report lays out PDF pages with fonts, which needs the graphical part of Qt; it draws
     // off screen, so the program never needs a display.
@@ -20,6 +34,7 @@ int main(int argc, char* argv[]) {
     }
     std::unique_ptr<QCoreApplication> application;
     if (report) {
+        platformHandler = qInstallMessageHandler(WithoutRuntimeFolderNote);
         qputenv("QT_QPA_PLATFORM", "offscreen");
         application = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -60,6 +60,7 @@ private slots:
     void failuresAppearWithTheirBytes();
     void traceToTheErrorStream();
     void traceFileThatCannotBeWritten();
+    void noPlatformWarningsWithoutARuntimeFolder_data();
     void noPlatformWarningsWithoutARuntimeFolder();
 
 private:
@@ -589,7 +590,18 @@ void TestCliProgram::traceFileThatCannotBeWritten() {
     QVERIFY(!QFile::exists(Path(QStringLiteral("never.xml"))));
 }
 
+void TestCliProgram::noPlatformWarningsWithoutARuntimeFolder_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file"); // a file the command writes, or empty
+    QTest::newRow("ports") << QStringList{"ports"} << QString();
+    // The report lays out its pages with the graphical part of Qt, off screen.
+    QTest::newRow("report") << QStringList{"report", "cron.xml", "-o", "cron.pdf"} << "cron.pdf";
+}
+
 void TestCliProgram::noPlatformWarningsWithoutARuntimeFolder() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    WriteConfiguration(QStringLiteral("cron.xml"));
     // Under cron or a service XDG_RUNTIME_DIR is not set: standard error carries no warning of the
     // platform, only the program's own messages.
     QProcessEnvironment environment = Environment();
@@ -598,11 +610,15 @@ void TestCliProgram::noPlatformWarningsWithoutARuntimeFolder() {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(m_dir.path());
-    process.start(m_program, {QStringLiteral("ports")});
+    process.start(m_program, arguments);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(process.readAllStandardError()), QString());
-    QVERIFY(process.readAllStandardOutput().contains("COM1"));
+    if (file.isEmpty()) {
+        QVERIFY(process.readAllStandardOutput().contains("COM1"));
+    } else {
+        QVERIFY(QFileInfo(Path(file)).size() > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliProgram)

@@ -101,8 +101,13 @@ QString ColumnTitle(QWidget* view, int column) {
     if (cell == nullptr || cell->tableCellInterface() == nullptr) {
         return {};
     }
+    // The header cells come unregistered, made for this call: the caller disposes of them.
     const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
-    return headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name);
+    const QString title = headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name);
+    for (QAccessibleInterface* header : headers) {
+        QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+    }
+    return title;
 }
 
 QString CellName(QWidget* view, int row, int column) {

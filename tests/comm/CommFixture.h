@@ -19,8 +19,10 @@
 
 namespace commtest {
 
-// Call once from initTestCase with a directory that lives as long as the test.
-inline bool SetUpEnvironment(const QTemporaryDir& dir) {
+// A runtime folder (where simulated nodes leave their links) and settings of the test's own below
+// dir, so that a test never touches the real user's. Call once from initTestCase with a directory
+// that lives as long as the test.
+inline bool SetUpPrivateFolders(const QTemporaryDir& dir) {
     const QString runtime = dir.path() + QStringLiteral("/runtime");
     if (!QDir().mkpath(runtime)) {
         return false;
@@ -33,6 +35,14 @@ inline bool SetUpEnvironment(const QTemporaryDir& dir) {
                        settings + QStringLiteral("/machine"));
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, settings + QStringLiteral("/machine"));
+    return true;
+}
+
+// The private folders, and the test's language file of the link's messages.
+inline bool SetUpEnvironment(const QTemporaryDir& dir) {
+    if (!SetUpPrivateFolders(dir)) {
+        return false;
+    }
     ProgramIdentity identity = ProgramIdentity::ConfigurationTool();
     identity.moduleDirectory = QStringLiteral(VX_TEST_DATA_DIR "/lang");
     ProgramIdentity::Set(identity);

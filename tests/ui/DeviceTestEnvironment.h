@@ -5,6 +5,7 @@
 // program's real language files, and recorders that take the place of message boxes and answer
 // questions from a script.
 
+#include "comm/CommFixture.h"
 #include "comm/PortList.h"
 #include "comm/SimulatorLinks.h"
 #include "foundation/CResourceManager.h"
@@ -34,15 +35,10 @@ public:
         if (!m_dir.isValid()) {
             return false;
         }
-        const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        const QString settings = m_dir.filePath(QStringLiteral("settings"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                           settings + QStringLiteral("/machine"));
+        // Private runtime folder and settings.
+        if (!commtest::SetUpPrivateFolders(m_dir)) {
+            return false;
+        }
         ProgramIdentity identity = ProgramIdentity::ConfigurationTool();
         identity.moduleDirectory = QStringLiteral(VX_SOURCE_DIR "/resources/VXSET");
         ProgramIdentity::Set(identity);

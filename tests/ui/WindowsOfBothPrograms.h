@@ -33,15 +33,10 @@ public:
         if (!m_dir.isValid()) {
             return false;
         }
-        const QString runtime = m_dir.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        const QString settings = m_dir.filePath(QStringLiteral("settings"));
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
-        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
-                           settings + QStringLiteral("/machine"));
+        // Private runtime folder and settings.
+        if (!commtest::SetUpPrivateFolders(m_dir)) {
+            return false;
+        }
         RecordMessages();
         return true;
     }

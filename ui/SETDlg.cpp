@@ -20,6 +20,7 @@
 #include "ui/CQtTranslations.h"
 #include "ui/CSlotList.h"
 #include "ui/CSystemPortListSource.h"
+#include "ui/CTraceOfferScope.h"
 #include "ui/CTraceWindow.h"
 #include "ui/CVXSETApp.h"
 
@@ -41,29 +42,6 @@
 namespace {
 
 constexpr int Separator = -1;
-
-// While a device command runs, its failure messages offer the communication trace once the trace
-// holds a failure of the link from this command.
-class TraceOfferScope {
-public:
-    explicit TraceOfferScope(SETDlg& dialog) {
-        const std::uint64_t mark = CTraceSink::Instance().LastSequence();
-        m_previous = CMessageBox::SetErrorOffer(
-            {[mark] {
-                 return CTraceSink::Instance().HasFailureAfter(mark)
-                            ? CResourceManager::GetResourceDatabase().GetMessageText(
-                                  QStringLiteral("trace.offer"))
-                            : QString();
-             },
-             [&dialog] { dialog.ShowTraceWindow(); }});
-    }
-    ~TraceOfferScope() { CMessageBox::SetErrorOffer(std::move(m_previous)); }
-    TraceOfferScope(const TraceOfferScope&) = delete;
-    TraceOfferScope& operator=(const TraceOfferScope&) = delete;
-
-private:
-    CMessageBox::ErrorOffer m_previous;
-};
 
 // The card choice rows of the catalogue's menu rows: a separator row between two groups.
 std::vector<SETDlg::CardChoice> ChoicesOf(std::span<const CatalogueEntry> entries) {
@@ -687,7 +665,7 @@ void SETDlg::OnUpload() {
     if (!MaySetAside()) {
         return;
     }
-    const TraceOfferScope traceOffer(*this);
+    const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());
@@ -725,7 +703,7 @@ TransferMask SETDlg::DownloadMask() const {
 }
 
 void SETDlg::OnDownload() {
-    const TraceOfferScope traceOffer(*this);
+    const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());
@@ -784,7 +762,7 @@ void SETDlg::RunTransfer(CProgressThreadInterface& worker) {
 }
 
 void SETDlg::OnMonitor() {
-    const TraceOfferScope traceOffer(*this);
+    const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());

@@ -13,11 +13,13 @@
 #include "ui/CParameterListCtrl.h"
 #include "ui/CProgressDialog.h"
 #include "ui/CSlotList.h"
+#include "ui/CTraceOfferScope.h"
 
 #include <QLabel>
 #include <bit>
 
 void SETDlg::OnCompare() {
+    const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
         link.SetSettings(StorePortChoice());

@@ -53,6 +53,8 @@ target_sources(vxsetui PRIVATE
   CVXSETApp.h
   SETDlg.cpp
   SETDlgCompare.cpp
+  CTraceOfferScope.cpp
+  CTraceOfferScope.h
   SETDlgFile.cpp
   SETDlg.h
 )

@@ -202,13 +202,16 @@ void TestTraceWindow::viewMenuOpensTheWindow() {
 }
 
 void TestTraceWindow::failureMessageOffersTheTrace_data() {
+    QTest::addColumn<bool>("compare"); // the command: compare with the node, else upload
     QTest::addColumn<bool>("nodeAnswers");
     QTest::addColumn<bool>("offered");
-    QTest::newRow("node silent: the trace holds the time-out") << false << true;
-    QTest::newRow("port cannot be opened: nothing on the line") << true << false;
+    QTest::newRow("upload, node silent: the trace holds the time-out") << false << false << true;
+    QTest::newRow("upload, port cannot be opened: nothing on the line") << false << true << false;
+    QTest::newRow("compare, node silent: the trace holds the time-out") << true << false << true;
 }
 
 void TestTraceWindow::failureMessageOffersTheTrace() {
+    QFETCH(bool, compare);
     QFETCH(bool, nodeAnswers);
     QFETCH(bool, offered);
     SimOptions options;
@@ -222,7 +225,11 @@ void TestTraceWindow::failureMessageOffersTheTrace() {
         offers << label;
         return true;
     });
-    dialog.OnUpload();
+    if (compare) {
+        dialog.OnCompare();
+    } else {
+        dialog.OnUpload();
+    }
     QCOMPARE(m_env.messages.size(), 1);
     QCOMPARE(m_env.messages[0].kind, CMessageBox::Kind::Error);
     QCOMPARE(offers.size(), offered ? 1 : 0);

@@ -668,9 +668,8 @@ void SETDlg::OnUpload() {
     const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
-        link.SetSettings(StorePortChoice());
         const TransferMask mask = m_slotList->GetTransferMask();
-        link.GetSettings().SetTransferMask(mask);
+        PrepareTransferLink(link, mask);
         CUploadThread worker(link, mask);
         RunTransfer(worker);
         // Only a complete upload changes the configuration, and only in the ticked slots.
@@ -690,6 +689,11 @@ void SETDlg::OnUpload() {
     }
 }
 
+void SETDlg::PrepareTransferLink(CADPCOMInterface& link, TransferMask mask) const {
+    link.SetSettings(StorePortChoice());
+    link.GetSettings().SetTransferMask(mask);
+}
+
 TransferMask SETDlg::DownloadMask() const {
     TransferMask mask = m_slotList->GetTransferMask();
     // Empty I/O slots are never written; the communication card always may be.
@@ -706,9 +710,8 @@ void SETDlg::OnDownload() {
     const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
-        link.SetSettings(StorePortChoice());
         const TransferMask mask = DownloadMask();
-        link.GetSettings().SetTransferMask(mask);
+        PrepareTransferLink(link, mask);
         // The worker writes a copy of the configuration that shares its cards.
         CDownloadThread worker(link, m_slots, mask);
         RunTransfer(worker);

@@ -106,6 +106,8 @@ public:
     // The port settings of a device command: the stored record with the port chosen in the port
     // box, written back to the profile.
     PortSettings StorePortChoice() const;
+    // Gives the link of a transfer those settings and the positions it transfers.
+    void PrepareTransferLink(CADPCOMInterface& link, TransferMask mask) const;
     // The positions a download writes: the ticked rows without the empty I/O slots.
     TransferMask DownloadMask() const;
     // Refills the slot list from the slot model and shows the current slot again (after the slot

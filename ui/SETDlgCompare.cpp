@@ -22,9 +22,8 @@ void SETDlg::OnCompare() {
     const CTraceOfferScope traceOffer([this] { ShowTraceWindow(); });
     try {
         CADPCOMInterface link;
-        link.SetSettings(StorePortChoice());
         const TransferMask mask = m_slotList->GetTransferMask();
-        link.GetSettings().SetTransferMask(mask);
+        PrepareTransferLink(link, mask);
         CCompareThread worker(link, mask);
         RunTransfer(worker);
         if (!worker.GetFailure() && !worker.IsCancelled()) {
